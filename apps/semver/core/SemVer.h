@@ -1,0 +1,29 @@
+#pragma once
+// The one process-wide version record: the current values and whether the last load or save worked.
+// Everything in Vernick reaches the values through SemVer::instance(); nothing here is thread-safe.
+
+#include <memory>
+
+#include "core/VersionData.h"
+
+namespace core::semver {
+
+class SemVer {
+public:
+    virtual ~SemVer();
+
+    // The process-wide owning pointer; the object is created on the first call.
+    static std::unique_ptr<SemVer>& instance();
+
+    // Reads version.xml into data; loaded tells whether it worked. Never throws.
+    void load();
+    // Writes data to version.xml; loaded tells whether it worked. Never throws.
+    void save();
+    // Writes version.h from data. Never throws; false (after a line on stderr) when it failed.
+    bool writeHeader();
+
+    VersionData data;
+    bool loaded = false;
+};
+
+}  // namespace core::semver

@@ -1,0 +1,27 @@
+#pragma once
+// The eight values of a project's version: three texts, four counters and the build date.
+// A plain value type; the application and the dialog keep copies of it to restore or commit.
+
+#include <cstdint>
+#include <string>
+
+namespace core::semver {
+
+class VersionData {
+public:
+    // Texts empty, counters 0, buildDate the current time.
+    VersionData();
+    VersionData(const VersionData&) = default;
+    VersionData& operator=(const VersionData&) = default;
+
+    std::string companyName;
+    std::string productName;
+    std::string copyright;
+    std::uint64_t major = 0;
+    std::uint64_t minor = 0;
+    std::uint64_t patch = 0;
+    std::uint64_t build = 0;
+    std::int64_t buildDate;  // seconds since the epoch
+};
+
+}  // namespace core::semver

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Quick start 2: install what is missing, then build and run the whole suite twice:
+# once in the normal build and once under AddressSanitizer + UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+jobs=$(nproc)
+for preset in default sanitize; do
+  echo "=== $preset build"
+  scripts/build.sh "$preset"
+  ctest --preset "$preset" -j "$jobs"
+done
