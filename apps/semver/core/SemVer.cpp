@@ -4,10 +4,15 @@ namespace core::semver {
 
 SemVer::~SemVer() = default;
 
+std::unique_ptr<SemVer>& SemVer::holder() {
+    static std::unique_ptr<SemVer> pointer;
+    return pointer;
+}
+
 std::unique_ptr<SemVer>& SemVer::instance() {
-    static std::unique_ptr<SemVer> holder;
-    if (!holder) holder.reset(new SemVer);
-    return holder;
+    auto& pointer = holder();
+    if (!pointer) pointer.reset(new SemVer);
+    return pointer;
 }
 
 // load(), save() and writeHeader() are being written with the file classes.

@@ -14,6 +14,9 @@ public:
 
     // The process-wide owning pointer; the object is created on the first call.
     static std::unique_ptr<SemVer>& instance();
+    // The same pointer, left empty. A static initialiser that calls this registers the pointer's
+    // destruction first, so process-wide objects defined after that call are destroyed before the record.
+    static std::unique_ptr<SemVer>& holder();
 
     // Reads version.xml into data; loaded tells whether it worked. Never throws.
     void load();
