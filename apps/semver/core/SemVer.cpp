@@ -1,6 +1,20 @@
 #include "core/SemVer.h"
 
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+#include "core/HeaderFile.h"
+#include "core/XmlFile.h"
+
 namespace core::semver {
+
+namespace {
+
+constexpr const char* versionFile = "version.xml";
+constexpr const char* headerFile = "version.h";
+
+}  // namespace
 
 SemVer::~SemVer() = default;
 
@@ -15,9 +29,38 @@ std::unique_ptr<SemVer>& SemVer::instance() {
     return pointer;
 }
 
-// load(), save() and writeHeader() are being written with the file classes.
-void SemVer::load() { loaded = false; }
-void SemVer::save() { loaded = false; }
-bool SemVer::writeHeader() { return false; }
+void SemVer::load() {
+    try {
+        XmlFile(this).load(versionFile);
+        loaded = true;
+        keepOldFile = false;
+    } catch (...) {
+        loaded = false;
+        std::error_code error;
+        keepOldFile = std::filesystem::exists(versionFile, error);
+    }
+}
+
+void SemVer::save() {
+    try {
+        const XmlFile file(this);
+        if (keepOldFile) file.keepAsBackup(versionFile);
+        file.save(versionFile);
+        loaded = true;
+        keepOldFile = false;
+    } catch (...) {
+        loaded = false;
+    }
+}
+
+bool SemVer::writeHeader() {
+    try {
+        HeaderFile(this).write(headerFile);
+        return true;
+    } catch (const std::exception& error) {
+        std::cerr << "unable to write header file: " << error.what() << std::endl;
+        return false;
+    }
+}
 
 }  // namespace core::semver

@@ -20,13 +20,18 @@ public:
 
     // Reads version.xml into data; loaded tells whether it worked. Never throws.
     void load();
-    // Writes data to version.xml; loaded tells whether it worked. Never throws.
+    // Writes data to version.xml, first keeping a file that failed to load as version.xml.bak;
+    // loaded tells whether it worked. Never throws.
     void save();
     // Writes version.h from data. Never throws; false (after a line on stderr) when it failed.
     bool writeHeader();
 
     VersionData data;
     bool loaded = false;
+
+private:
+    // The last load failed on a file that exists: the next save keeps it as version.xml.bak first.
+    bool keepOldFile = false;
 };
 
 }  // namespace core::semver

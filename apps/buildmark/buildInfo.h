@@ -1,0 +1,27 @@
+#pragma once
+// The build information that Buildmark keeps: what a build of a product says about itself.
+// It lives in the section "buildInformation" of a configuration file and is read and written whole.
+
+#include <cstdint>
+#include <string>
+
+struct buildInfo {
+    std::string companyName;
+    std::string productName;
+    std::string fileDescription;
+    std::string originalFilename;
+    std::string internalName;
+    std::string copyright;
+    std::int32_t majorVersion = 0;
+    std::int32_t minorVersion = 0;
+    std::int32_t majorRevision = 0;
+    std::int32_t minorRevision = 0;
+    std::int32_t buildNumber = 0;
+    std::string buildDate;
+};
+
+// The record in `confFileName`, missing keys defaulted after their "not found" lines;
+// throws std::runtime_error "Unable to open conf file" when the file cannot be read or a number does not convert.
+buildInfo readBuildInfo(const std::string& confFileName);
+// Replaces `confFileName` with a file that holds exactly `info`; throws "Unable to create conf file".
+void writeBuildInfo(const std::string& confFileName, const buildInfo& info);

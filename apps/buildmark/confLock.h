@@ -1,0 +1,22 @@
+#pragma once
+// The exclusive advisory lock that serialises runs working on one configuration file.
+// It locks the folder that holds the file, so no lock file is ever left in the user's folder.
+
+#include <chrono>
+#include <string>
+
+class confLock {
+public:
+    // Waits up to `patience` for the lock on the folder of the file that `confFileName` points to;
+    // throws std::runtime_error "Unable to lock conf file". A folder that cannot be opened holds no
+    // file to protect, and is not locked.
+    explicit confLock(const std::string& confFileName,
+                      std::chrono::milliseconds patience = std::chrono::seconds(60));
+    confLock(const confLock&) = delete;
+    confLock& operator=(const confLock&) = delete;
+    // Releases the lock.
+    virtual ~confLock();
+
+private:
+    int descriptor = -1;
+};

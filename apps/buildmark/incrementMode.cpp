@@ -1,0 +1,75 @@
+#include "incrementMode.h"
+
+#include <ctime>
+#include <iomanip>
+#include <iostream>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+
+#include "confLock.h"
+#include "zyl_toolsBox/atomicFile.h"
+
+namespace {
+
+// The current local time in the strftime `pattern`.
+std::string now(const char* pattern) {
+    const std::time_t seconds = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[32];
+    return std::string(text, std::strftime(text, sizeof text, pattern, &local));
+}
+
+}  // namespace
+
+void writeHeaderFile(const std::string& headerFileName, const buildInfo& info) {
+    const std::string guard = "APPVERSION_" + now("%Y%m%d%H%M%S") + "_H";
+    const std::string shortVersion = std::to_string(info.majorVersion) + "." + std::to_string(info.minorVersion);
+    const std::string longVersion =
+        shortVersion + "." + std::to_string(info.majorRevision) + "." + std::to_string(info.minorRevision);
+    const std::string fullVersion = longVersion + " build " + std::to_string(info.buildNumber);
+
+    zyl_toolsBox::atomicFile file(headerFileName, "Unable to write header file");
+    std::ostringstream text;
+    // Every value starts in column 27; texts are quoted and copied as they are, escapes included.
+    const auto define = [&text](const char* name) -> std::ostream& {
+        return text << "#define " << std::left << std::setw(18) << name;
+    };
+    const auto quoted = [&define](const char* name, const std::string& value) {
+        define(name) << "\"" << value << "\"\n";
+    };
+    text << "#ifndef " << guard << "\n#define " << guard << "\n\n";
+    quoted("COMPANY_NAME", info.companyName);
+    quoted("PRODUCT_NAME", info.productName);
+    quoted("FILE_DESCRIPTION", info.fileDescription);
+    quoted("ORIGINAL_FILENAME", info.originalFilename);
+    quoted("INTERNAL_NAME", info.internalName);
+    quoted("COPYRIGHT", info.copyright);
+    quoted("FULL_VERSION", fullVersion);
+    quoted("LONG_VERSION", longVersion);
+    quoted("SHORT_VERSION", shortVersion);
+    quoted("BUILD_DATE", info.buildDate);
+    define("BUILD_NUMBER") << info.buildNumber << "\n";
+    define("MAJOR_VERSION") << info.majorVersion << "\n";
+    define("MINOR_VERSION") << info.minorVersion << "\n";
+    define("MAJOR_REVISION") << info.majorRevision << "\n";
+    define("MINOR_REVISION") << info.minorRevision << "\n";
+    text << "\n#endif // " << guard << "\n";
+    file.commit(text.str());
+}
+
+incrementMode::incrementMode(const commandOptions& options) {
+    std::cout << "Auto-increment mode\n";
+    confLock lock(options.confFileName);
+    info = readBuildInfo(options.confFileName);
+    if (info.buildNumber == std::numeric_limits<std::int32_t>::max())
+        throw std::overflow_error("Build number overflow: " + std::to_string(info.buildNumber) +
+                                  " cannot be raised");
+    ++info.buildNumber;
+    info.buildDate = now("%F %T");
+    writeBuildInfo(options.confFileName, info);
+    writeHeaderFile(options.headerFileName, info);
+}
+
+incrementMode::~incrementMode() = default;

@@ -1,0 +1,23 @@
+#pragma once
+// The "-i" mode, the step a product's build runs each time: it raises the build number, stamps the
+// build date, saves the configuration and writes the header of #define lines that the sources include.
+
+#include <string>
+
+#include "buildInfo.h"
+#include "commandOptions.h"
+
+// Replaces `headerFileName` with the twenty-line header for `info`, guarded by the current local time;
+// throws std::runtime_error "Unable to write header file".
+void writeHeaderFile(const std::string& headerFileName, const buildInfo& info);
+
+class incrementMode {
+public:
+    // Runs the whole step on options.confFileName and options.headerFileName; throws the errors of
+    // reading, of a build number that cannot be raised and of both writes.
+    explicit incrementMode(const commandOptions& options);
+    virtual ~incrementMode();
+
+private:
+    buildInfo info;
+};

@@ -1,0 +1,80 @@
+#include "initMode.h"
+
+#include <iomanip>
+#include <iostream>
+
+#include "confLock.h"
+#include "zyl_toolsBox/readLine.h"
+#include "zyl_toolsBox/toInt.h"
+
+namespace {
+
+// The questions double as the summary's labels.
+struct textPrompt {
+    const char* question;
+    std::string buildInfo::*field;
+};
+const textPrompt textPrompts[] = {
+    {"Company name", &buildInfo::companyName},         {"Product name", &buildInfo::productName},
+    {"File description", &buildInfo::fileDescription}, {"Original file name", &buildInfo::originalFilename},
+    {"Internal file name", &buildInfo::internalName},  {"Copyright", &buildInfo::copyright},
+};
+
+struct numberPrompt {
+    const char* question;
+    std::int32_t buildInfo::*field;
+};
+const numberPrompt numberPrompts[] = {
+    {"Major version", &buildInfo::majorVersion},   {"Minor version", &buildInfo::minorVersion},
+    {"Major revision", &buildInfo::majorRevision}, {"Minor revision", &buildInfo::minorRevision},
+    {"Build number", &buildInfo::buildNumber},
+};
+
+const char* const rule = "-------------------------\n";
+
+// A summary line: the label padded so that its colon is in column 20.
+std::ostream& label(const char* question) {
+    return std::cout << std::left << std::setw(19) << question << ": ";
+}
+
+}  // namespace
+
+std::string askValue(const std::string& question, const std::string& defaultValue) {
+    std::cout << question;
+    if (!defaultValue.empty()) std::cout << " [" << defaultValue << "]";
+    std::cout << " : " << std::flush;
+    std::string line;
+    zyl_toolsBox::readLine(std::cin, line);
+    return line.empty() ? defaultValue : line;
+}
+
+initMode::initMode(const commandOptions& options) {
+    std::cout << "Initialization mode\n\n";
+    confLock lock(options.confFileName);
+    try {
+        info = readBuildInfo(options.confFileName);
+    } catch (const std::exception&) {
+        // No usable file yet: the dialogue starts from the defaults and creates it.
+    }
+    if (askBuildInfo())
+        writeBuildInfo(options.confFileName, info);
+    else
+        std::cout << "operation aborted !\n";
+}
+
+initMode::~initMode() = default;
+
+bool initMode::askBuildInfo() {
+    for (const auto& prompt : textPrompts) info.*prompt.field = askValue(prompt.question, info.*prompt.field);
+    for (const auto& prompt : numberPrompts)
+        info.*prompt.field = zyl_toolsBox::toInt(askValue(prompt.question, std::to_string(info.*prompt.field)));
+    std::cout << "\n\n" << rule << "--- build information ---\n" << rule;
+    printBuildInfo();
+    std::cout << rule;
+    return askValue("Confirm information (O/n)", "n") == "O";
+}
+
+void initMode::printBuildInfo() const {
+    for (const auto& prompt : textPrompts) label(prompt.question) << info.*prompt.field << "\n";
+    for (const auto& prompt : numberPrompts) label(prompt.question) << info.*prompt.field << "\n";
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The "--init" mode: a console dialogue that creates or edits the build information.
+// It offers each current value as the default, shows a summary and writes the file only on confirmation.
+
+#include <string>
+
+#include "buildInfo.h"
+#include "commandOptions.h"
+
+// Writes the question (and " [default]" when there is one) and " : ", then reads one line of standard
+// input; the line as typed, or `defaultValue` when it is empty or the input has ended.
+std::string askValue(const std::string& question, const std::string& defaultValue);
+
+class initMode {
+public:
+    // Runs the whole dialogue on options.confFileName; throws the errors of the number answers and of the write.
+    explicit initMode(const commandOptions& options);
+    virtual ~initMode();
+
+private:
+    // The eleven prompts, the summary and the confirmation; true when the record is to be written.
+    bool askBuildInfo();
+    // The eleven summary lines.
+    void printBuildInfo() const;
+
+    buildInfo info;
+};

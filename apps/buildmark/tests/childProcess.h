@@ -1,0 +1,43 @@
+#pragma once
+// A program run as a user or a build script runs it: in a folder, with text on standard input,
+// optionally under a file size limit or without root's privileges, its outputs captured whole.
+
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+#include "scratchFolder.h"
+
+struct childSetup {
+    std::string folder;           // working directory
+    std::string input;            // all of standard input; it ends after this
+    long long fileSizeLimit = -1; // RLIMIT_FSIZE in bytes, none when negative
+    bool unprivileged = false;    // when the tests run as root: run as the user "nobody"
+};
+
+struct childResult {
+    int status;  // the exit status, or the negated signal number that ended the process
+    std::string out;
+    std::string err;
+};
+
+class childProcess {
+public:
+    // Starts `command` (the program's path, then its arguments).
+    childProcess(const std::vector<std::string>& command, const childSetup& setup);
+    childProcess(const childProcess&) = delete;
+    childProcess& operator=(const childProcess&) = delete;
+    // Waits for the process if wait() was not called.
+    virtual ~childProcess();
+
+    // True while the process has not ended.
+    bool running();
+    // Waits for the end and returns what the process left.
+    childResult wait();
+
+private:
+    scratchFolder capture;
+    pid_t pid = -1;
+    int status = 0;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// The application of Vernick: one run bumps the version of the project in the working directory.
+// It loads version.xml, raises the counters, lets the main dialog review them (or accepts them unseen
+// in a silent run) and, once the event loop has ended, saves the record and on request writes version.h.
+
+#include <wx/app.h>
+
+class Vernick : public wxApp {
+public:
+    // The whole program: the toolkit's entry, whose status becomes -1 when the exit could not write a file.
+    static int run(int argc, char** argv);
+
+    ~Vernick() override;
+
+    // Start-up: logo line, command line, load, increments, then the dialog shown or accepted unseen.
+    // False only when the command line was rejected or help was asked for.
+    bool OnInit() override;
+    // Saves version.xml and, with --release, writes version.h; -1 when either failed, else the base's result.
+    int OnExit() override;
+
+private:
+    // Sets the five switches from the command line; false when it was rejected or asked for help.
+    bool parseCommandLine();
+
+    bool majorSwitch = false;
+    bool minorSwitch = false;
+    bool patchSwitch = false;
+    bool releaseSwitch = false;
+    bool silentSwitch = false;
+};
+
+wxDECLARE_APP(Vernick);

@@ -1,0 +1,135 @@
+#include "core/XmlFile.h"
+
+#include <tinyxml2.h>
+
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+
+#include "core/AtomicFile.h"
+#include "core/SemVer.h"
+
+namespace core::semver {
+
+namespace {
+
+constexpr const char* loadFailure = "unable to load version file";
+constexpr const char* saveFailure = "unable to save version file";
+
+// Runs step; any std::exception becomes the line "<failure>: <message>" on stderr and a runtime_error(failure).
+void reported(const char* failure, const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const std::exception& error) {
+        std::cerr << failure << ": " << error.what() << std::endl;
+        throw std::runtime_error(failure);
+    }
+}
+
+// The text of parent's first child element called name: its first child that is not a comment, when that
+// is a text node (CDATA included). Empty when there is no parent, no such child or no such text.
+std::string readChildText(const tinyxml2::XMLElement* parent, std::string_view name) {
+    const tinyxml2::XMLElement* child = parent ? parent->FirstChildElement(std::string(name).c_str()) : nullptr;
+    if (!child) return {};
+    for (const tinyxml2::XMLNode* node = child->FirstChild(); node; node = node->NextSibling()) {
+        if (node->ToComment()) continue;
+        const tinyxml2::XMLText* text = node->ToText();
+        return text ? text->Value() : std::string();
+    }
+    return {};
+}
+
+// The file's whole content; throws when it cannot be read.
+std::string contentOf(const std::string& fileName, const std::string& failure) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "rb"), &std::fclose);
+    if (!file) throw std::runtime_error(failure);
+    std::string content;
+    char chunk[4096];
+    std::size_t length;
+    while ((length = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) content.append(chunk, length);
+    if (std::ferror(file.get())) throw std::runtime_error(failure);
+    return content;
+}
+
+}  // namespace
+
+XmlFile::XmlFile(SemVer* semVer) : semVer(semVer) {}
+
+XmlFile::~XmlFile() = default;
+
+void XmlFile::load(const std::string& fileName) {
+    reported(loadFailure, [&] {
+        tinyxml2::XMLDocument document;
+        document.LoadFile(fileName.c_str());
+        if (document.ErrorID() != tinyxml2::XML_SUCCESS) throw std::runtime_error("unable to load xml file");
+        const tinyxml2::XMLElement* root = document.FirstChildElement("Zyl_semver");
+        if (!root) throw std::runtime_error("unable to find root element");
+
+        const tinyxml2::XMLElement* general = root->FirstChildElement("General");
+        std::string companyName = readChildText(general, "companyName");
+        std::string productName = readChildText(general, "productName");
+        std::string copyright = readChildText(general, "copyright");
+
+        // The library's own conversions would accept texts that these reject, and the other way round.
+        const tinyxml2::XMLElement* build = root->FirstChildElement("Build");
+        const std::uint64_t major = std::stoull(readChildText(build, "major"));
+        const std::uint64_t minor = std::stoull(readChildText(build, "minor"));
+        const std::uint64_t patch = std::stoull(readChildText(build, "patch"));
+        const std::uint64_t buildNumber = std::stoull(readChildText(build, "build"));
+        const std::int64_t buildDate = std::stoll(readChildText(build, "buildDate"));
+
+        VersionData& data = semVer->data;
+        data.companyName = std::move(companyName);
+        data.productName = std::move(productName);
+        data.copyright = std::move(copyright);
+        data.major = major;
+        data.minor = minor;
+        data.patch = patch;
+        data.build = buildNumber;
+        data.buildDate = buildDate;
+    });
+}
+
+void XmlFile::save(const std::string& fileName) const {
+    reported(saveFailure, [&] {
+        const VersionData data = semVer->data;
+        tinyxml2::XMLDocument document;
+        tinyxml2::XMLElement* root = document.NewElement("Zyl_semver");
+        root->SetAttribute("Version", "1.0.0");
+        document.InsertFirstChild(root);
+
+        tinyxml2::XMLElement* general = document.NewElement("General");
+        general->InsertNewChildElement("companyName")->SetText(data.companyName.c_str());
+        general->InsertNewChildElement("productName")->SetText(data.productName.c_str());
+        general->InsertNewChildElement("copyright")->SetText(data.copyright.c_str());
+        root->InsertEndChild(general);
+
+        tinyxml2::XMLElement* build = document.NewElement("Build");
+        build->InsertNewChildElement("major")->SetText(data.major);
+        build->InsertNewChildElement("minor")->SetText(data.minor);
+        build->InsertNewChildElement("patch")->SetText(data.patch);
+        build->InsertNewChildElement("build")->SetText(data.build);
+        build->InsertNewChildElement("buildDate")->SetText(data.buildDate);
+        root->InsertEndChild(build);
+
+        // Printed to memory exactly as SaveFile prints it, so that the file can be replaced in one step.
+        tinyxml2::XMLPrinter printer(nullptr, false);
+        document.Print(&printer);
+        const std::string_view text(printer.CStr(), static_cast<std::size_t>(printer.CStrSize() - 1));
+        if (!AtomicFile(fileName).replace(text)) throw std::runtime_error("save xml file error");
+    });
+}
+
+void XmlFile::keepAsBackup(const std::string& fileName) const {
+    const std::string backupName = fileName + ".bak";
+    reported(saveFailure, [&] {
+        const std::string failure = "unable to keep the old file as " + backupName;
+        if (!AtomicFile(backupName).replace(contentOf(fileName, failure))) throw std::runtime_error(failure);
+        std::cerr << loadFailure << ": kept the old file as " << backupName << std::endl;
+    });
+}
+
+}  // namespace core::semver

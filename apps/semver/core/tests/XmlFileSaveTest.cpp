@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+
+#include "Outcome.h"
+#include "ScratchFolder.h"
+#include "VersionValues.h"
+#include "core/SemVer.h"
+#include "core/XmlFile.h"
+
+using core::semver::SemVer;
+using core::semver::VersionData;
+using core::semver::XmlFile;
+
+namespace {
+
+struct RoundTrip {
+    const char* name;
+    VersionData data;
+};
+
+void PrintTo(const RoundTrip& roundTrip, std::ostream* out) { *out << roundTrip.name; }
+
+const RoundTrip roundTrips[] = {
+    {"Plain", makeData("Zyl", "Vernick", "(c) 2024", 1, 4, 7, 20, 1700000000)},
+    {"Markup", makeData("A & B <C>", "\"quoted\" 'too' > x", "&amp; stays text", 1, 4, 7, 20, 1700000000)},
+    {"EmptyTexts", makeData("", "", "", 0, 4, 7, 0, 0)},
+    {"EightBitBytes", makeData("Zyl \xC2\xA9", "caf\xC3\xA9", "\xE2\x82\xAC", 1, 4, 7, 20, 1700000000)},
+    {"BeyondThirtyTwoBits", makeData("Zyl", "Vernick", "", 4294967296u, 4, 7, 4294967297u, 1700000000)},
+    {"LargestCounters", makeData("Zyl", "Vernick", "", UINT64_MAX, 4, 7, UINT64_MAX, 1700000000)},
+    {"DatePast2038", makeData("Zyl", "Vernick", "", 1, 4, 7, 20, 4102444800)},
+    {"DateBefore1970", makeData("Zyl", "Vernick", "", 1, 4, 7, 20, -631152000)},
+    {"EarliestDate", makeData("Zyl", "Vernick", "", 1, 4, 7, 20, INT64_MIN)},
+    {"LatestDate", makeData("Zyl", "Vernick", "", 1, 4, 7, 20, INT64_MAX)},
+};
+
+class XmlFileRoundTrip : public testing::TestWithParam<RoundTrip> {};
+
+}  // namespace
+
+TEST(XmlFileSave, WritesFourteenIndentedLines) {
+    ScratchFolder folder;
+    SemVer record;
+    record.data = makeData("Zyl & Co", "", "<c> 2024", 1, 4, 7, 4294967296u, -1);
+    XmlFile(&record).save(folder.file("version.xml"));
+    EXPECT_EQ("<Zyl_semver Version=\"1.0.0\">\n"
+              "    <General>\n"
+              "        <companyName>Zyl &amp; Co</companyName>\n"
+              "        <productName></productName>\n"
+              "        <copyright>&lt;c&gt; 2024</copyright>\n"
+              "    </General>\n"
+              "    <Build>\n"
+              "        <major>1</major>\n"
+              "        <minor>4</minor>\n"
+              "        <patch>7</patch>\n"
+              "        <build>4294967296</build>\n"
+              "        <buildDate>-1</buildDate>\n"
+              "    </Build>\n"
+              "</Zyl_semver>\n",
+              folder.read("version.xml"));
+    EXPECT_EQ(std::vector<std::string>{"version.xml"}, folder.names());
+}
+
+TEST_P(XmlFileRoundTrip, LoadGivesBackWhatWasSaved) {
+    ScratchFolder folder;
+    SemVer saved;
+    saved.data = GetParam().data;
+    XmlFile(&saved).save(folder.file("version.xml"));
+
+    SemVer loaded;
+    const Outcome outcome = outcomeOf([&] { XmlFile(&loaded).load(folder.file("version.xml")); });
+    EXPECT_EQ("", outcome.errorStream);
+    expectSameData(GetParam().data, loaded.data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, XmlFileRoundTrip, testing::ValuesIn(roundTrips),
+                         [](const testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });

@@ -1,0 +1,3 @@
+#include "Vernick.h"
+
+int main(int argc, char** argv) { return Vernick::run(argc, argv); }

@@ -1,0 +1,70 @@
+"""Runs every row of the bench in one go and writes docs/BENCHMARKS.md.
+
+bench/run.sh calls it after installing and building, with an X display for Vernick:
+  bench.py --bin BUILD/bin --floor BUILD/bench-floor/wxFloor --example examples/hello
+           --work BUILD/bench-work --out docs/BENCHMARKS.md
+"""
+
+import argparse
+import os
+import shlex
+from pathlib import Path
+
+import inputs
+import report
+from measure import Case, run_group
+
+
+def command(*args) -> str:
+    """Joins a command line so that hyperfine and the memory runs split it back the same way."""
+    return shlex.join(str(arg) for arg in args)
+
+
+def main() -> None:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    for option in ("--bin", "--floor", "--example", "--work", "--out"):
+        parser.add_argument(option, type=Path, required=True)
+    args = parser.parse_args()
+    if "DISPLAY" not in os.environ:
+        parser.error("Vernick needs an X display: run bench/run.sh, which starts Xvfb")
+
+    work = args.work.resolve()
+    buildmark, vernick = args.bin.resolve() / "Buildmark", args.bin.resolve() / "Vernick"
+    # The scratch folders lie inside the project's work tree: keep git (bumpversion asks it) out of it.
+    env = dict(os.environ, GIT_CEILING_DIRECTORIES=str(work))
+
+    step, scale, release = work / "step", work / "scale", work / "release"
+    inputs.make_step(step, args.example)
+    sizes = inputs.make_scale(scale, args.example)
+    inputs.make_release(release, args.example)
+
+    increment = command(buildmark, "-i", "-f", "buildmark/appVersion.conf", "-o", "buildmark/appVersion.h")
+    step_results = run_group("One build step", [
+        Case("/bin/true", "/bin/true"),
+        Case("Buildmark -i", increment),
+        Case("cmake -P", command("cmake", "-DDIR=cmake", "-P", inputs.PEERS / "bump-counter.cmake")),
+        Case("autorevision", command("sh", "-c", "autorevision -C autorevision/repo -t h > autorevision/autorevision.h")),
+        Case("bumpversion", command("bumpversion", "--config-file", "bumpversion/.bumpversion.cfg", "build")),
+    ], step, env)
+    # Each run rewrites its input with the record alone: restore the large file before every run.
+    conf_results = run_group("Buildmark -i against the number of keys", [
+        Case(f"{n} keys", command(buildmark, "-i", "-f", "run.conf", "-o", "run.h"), f"cp keys-{n}.conf run.conf")
+        for n in inputs.SIZES], scale, env)
+    xml_results = run_group("Vernick -s against the number of extra elements", [
+        Case(f"{n} elements", command(vernick, "-s"), f"cp extra-{n}.xml version.xml")
+        for n in inputs.SIZES], scale, env)
+    gui_results = run_group("Vernick -s -r against the wxGTK floor", [
+        Case("wx floor", command(args.floor.resolve())),
+        Case("Vernick -s -r", command(vernick, "-s", "-r")),
+    ], release, env)
+    fsync_results = run_group("Buildmark -i without fsync", [Case("Buildmark -i", increment)], step,
+                              dict(env, LD_PRELOAD="libeatmydata.so"))
+
+    page = report.Page(step_results, conf_results, xml_results, sizes, gui_results, fsync_results)
+    args.out.write_text(page.markdown(report.machine(work)))
+    print("\n" + page.tables())
+    print(f"Written to {args.out}")
+
+
+if __name__ == "__main__":
+    main()

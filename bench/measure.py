@@ -1,0 +1,76 @@
+"""Runs groups of commands side by side: wall time from hyperfine, peak memory from GNU time.
+
+A group's commands run from one working folder, each started directly (no shell), so a
+command's time holds its own process start and nothing else.
+"""
+
+import json
+import shlex
+import statistics
+import subprocess
+from dataclasses import dataclass
+from pathlib import Path
+from typing import Optional
+
+HYPERFINE = ["hyperfine", "-N", "--style", "basic", "--warmup", "3", "--min-runs", "20", "--max-runs", "300"]
+GROUP_TIMEOUT = 240  # seconds for one group's timing runs
+RSS_RUNS = 5
+RUN_TIMEOUT = 30  # seconds for one run under GNU time
+
+
+@dataclass
+class Case:
+    """One command of a group; prepare runs before each of its runs (to restore its input)."""
+
+    name: str
+    command: str
+    prepare: Optional[str] = None
+
+
+@dataclass
+class Result:
+    """Wall times in seconds and the median peak resident set size in KiB of one case."""
+
+    name: str
+    median: float
+    q1: float
+    q3: float
+    runs: int
+    rss_kib: int
+
+
+def peak_rss(case: Case, cwd: Path, env: dict) -> int:
+    """Runs case RSS_RUNS times under /usr/bin/time -v; returns the median peak RSS in KiB."""
+    report = cwd / ".peak-rss"
+    peaks = []
+    for _ in range(RSS_RUNS):
+        if case.prepare:
+            subprocess.run(shlex.split(case.prepare), cwd=cwd, env=env, check=True, timeout=RUN_TIMEOUT)
+        subprocess.run(["/usr/bin/time", "-v", "-o", str(report)] + shlex.split(case.command), cwd=cwd, env=env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True, timeout=RUN_TIMEOUT)
+        for line in report.read_text().splitlines():
+            if "Maximum resident set size" in line:
+                peaks.append(int(line.rsplit(":", 1)[1]))
+    report.unlink()
+    return int(statistics.median(peaks))
+
+
+def run_group(title: str, cases: list, cwd: Path, env: dict) -> dict:
+    """Times the cases in one hyperfine run, then measures their memory; returns {name: Result}."""
+    print(f"\n=== {title}", flush=True)
+    export = cwd / ".hyperfine.json"
+    args = HYPERFINE + ["--export-json", str(export)]
+    if any(case.prepare for case in cases):
+        for case in cases:
+            args += ["--prepare", case.prepare or "true"]
+    for case in cases:
+        args += ["--command-name", case.name, case.command]
+    subprocess.run(args, cwd=cwd, env=env, check=True, timeout=GROUP_TIMEOUT)
+    timings = json.loads(export.read_text())["results"]
+    export.unlink()
+    results = {}
+    for case, timing in zip(cases, timings):
+        q1, _, q3 = statistics.quantiles(timing["times"], n=4)
+        results[case.name] = Result(case.name, timing["median"], q1, q3, len(timing["times"]),
+                                    peak_rss(case, cwd, env))
+    return results

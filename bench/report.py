@@ -1,0 +1,173 @@
+"""Turns the bench's results into the Markdown page: tables, ratios and the targets' verdicts.
+
+Every figure on the page is computed here from one run's results; nothing is typed in by hand
+except the closing note, which is read from its own file.
+"""
+
+import os
+import platform
+import subprocess
+import time
+from pathlib import Path
+
+CLOSING_NOTE = Path(__file__).resolve().parent / "closing-note.md"
+
+# "Close to ten or below": a tenfold input may cost up to this factor before growth counts as worse than linear.
+LINEAR_GROWTH = 12.0
+
+
+def number(value: float) -> str:
+    """Formats a figure with about three significant digits, never in exponent form."""
+    return f"{value:.2f}" if value < 10 else f"{value:.1f}" if value < 100 else f"{value:.0f}"
+
+
+def ms(seconds: float) -> str:
+    """Formats a duration in milliseconds."""
+    return f"{number(seconds * 1000)} ms"
+
+
+def mib(kib: float) -> str:
+    """Formats a size given in KiB as MiB with one decimal."""
+    return f"{kib / 1024:.1f} MiB"
+
+
+def size(count: int) -> str:
+    """Formats a file size given in bytes as KiB or MiB."""
+    return f"{number(count / 1024)} KiB" if count < 1024 * 1024 else f"{number(count / 1024 / 1024)} MiB"
+
+
+def spread(result) -> str:
+    """Formats the interquartile range of a result's wall times."""
+    return f"{number(result.q1 * 1000)}–{number(result.q3 * 1000)} ms"
+
+
+def times(factor: float) -> str:
+    """Formats a ratio."""
+    return f"{number(factor)}×"
+
+
+def verdict(met: bool) -> str:
+    """Names the outcome of a target."""
+    return "**met**" if met else "**missed**"
+
+
+def table(headers: list, rows: list) -> str:
+    """Returns a Markdown table."""
+    lines = ["| " + " | ".join(headers) + " |", "|" + "---|" * len(headers)]
+    lines += ["| " + " | ".join(str(cell) for cell in row) + " |" for row in rows]
+    return "\n".join(lines) + "\n"
+
+
+def command_version(args: list) -> str:
+    """Returns the first line that a tool prints about its version."""
+    done = subprocess.run(args, capture_output=True, text=True, timeout=30)
+    return (done.stdout + done.stderr).strip().splitlines()[0]
+
+
+def machine(scratch: Path) -> str:
+    """Describes the machine, the date and the tools of this run."""
+    cpu = next((line.split(":", 1)[1].strip() for line in Path("/proc/cpuinfo").read_text().splitlines()
+                if line.startswith("model name")), platform.processor())
+    fs = subprocess.run(["stat", "-f", "-c", "%T", str(scratch)], capture_output=True, text=True).stdout.strip()
+    tools = [command_version(["hyperfine", "--version"]), command_version(["cmake", "--version"]),
+             command_version(["bumpversion", "--version"]), command_version(["autorevision", "-V"])]
+    return (f"Run of {time.strftime('%Y-%m-%d %H:%M %Z')} on {cpu}, {len(os.sched_getaffinity(0))} cores, "
+            f"Linux {platform.release()}; scratch files on {fs}. Tools: {'; '.join(tools)}.\n")
+
+
+class Page:
+    """The results of one run of the bench, laid out as the page docs/BENCHMARKS.md."""
+
+    def __init__(self, step: dict, scale_conf: dict, scale_xml: dict, sizes: dict, gui: dict, fsync: dict):
+        """Takes the groups' {name: Result} maps and the sizes' {n: (conf bytes, xml bytes)}."""
+        self.step, self.gui, self.fsync, self.sizes = step, gui, fsync, sizes
+        self.scale_conf, self.scale_xml = scale_conf, scale_xml
+
+    def step_section(self) -> str:
+        """Row 1: the build step against the process floor and the peers."""
+        floor, own = self.step["/bin/true"], self.step["Buildmark -i"]
+        rows = [[f"`{r.name}`", ms(r.median), spread(r), mib(r.rss_kib), times(r.median / floor.median),
+                 times(r.median / own.median)] for r in sorted(self.step.values(), key=lambda r: r.median)]
+        return ("## 1. One build step\n\nEach tool raises a build number and writes a header for the same "
+                "small project (`bench/peers`); `/bin/true` is the cost of starting any process.\n\n"
+                + table(["Command", "Median", "Spread (IQR)", "Peak RSS", "× /bin/true", "× Buildmark -i"], rows))
+
+    def scale_rows(self, results: dict, column: int) -> list:
+        """Rows of one scaling table: size, file, time, memory and growth per tenfold size."""
+        rows, previous = [], None
+        for n, result in zip(self.sizes, results.values()):
+            count = self.sizes[n][column]
+            growth = ("–", "–") if previous is None else (times(result.median / previous.median),
+                                                          times(result.rss_kib / previous.rss_kib))
+            rows.append([f"10^{len(str(n)) - 1}", size(count), ms(result.median), spread(result),
+                         mib(result.rss_kib), times(result.rss_kib * 1024 / count), *growth])
+            previous = result
+        return rows
+
+    def scale_section(self) -> str:
+        """Row 2: time and memory against the size of the input."""
+        headers = ["File", "Median", "Spread (IQR)", "Peak RSS", "RSS / file", "Time growth per 10×",
+                   "RSS growth per 10×"]
+        return ("## 2. Scaling\n\n`Buildmark -i` on configuration files of N keys, in sections of 100 keys "
+                "with `[buildInformation]` last:\n\n" + table(["Keys"] + headers, self.scale_rows(self.scale_conf, 0))
+                + "\n`Vernick -s` (under Xvfb) on `version.xml` files with N extra elements ahead of its own, "
+                "which the loader passes over:\n\n"
+                + table(["Extra elements"] + headers, self.scale_rows(self.scale_xml, 1)))
+
+    def gui_section(self) -> str:
+        """Row 3: the release run of Vernick against the floor of any wxGTK program."""
+        floor = self.gui["wx floor"]
+        rows = [[f"`{r.name}`", ms(r.median), spread(r), mib(r.rss_kib), times(r.median / floor.median)]
+                for r in self.gui.values()]
+        return ("## 3. Vernick against the wxGTK floor\n\nBoth under the same Xvfb. The floor (`bench/FloorApp.cpp`) "
+                "starts wxWidgets, runs one turn of its event loop and quits, without a window.\n\n"
+                + table(["Command", "Median", "Spread (IQR)", "Peak RSS", "× wx floor"], rows))
+
+    def fsync_section(self) -> str:
+        """The share of the two fsync calls in a build step, measured with fsync made a no-op."""
+        own, unsynced = self.step["Buildmark -i"], self.fsync["Buildmark -i"]
+        return ("## Where a build step's time goes\n\nThe same `Buildmark -i` with `fsync` turned into a no-op "
+                "(eatmydata preloaded; for measurement only, the durable write keeps its `fsync`):\n\n"
+                + table(["Run", "Median", "Spread (IQR)"],
+                        [["`Buildmark -i`", ms(own.median), spread(own)],
+                         ["`Buildmark -i`, no fsync", ms(unsynced.median), spread(unsynced)]])
+                + f"\nThe `fsync` calls take {ms(own.median - unsynced.median)}, "
+                f"{(own.median - unsynced.median) / own.median:.0%} of the step.\n")
+
+    def targets_section(self) -> str:
+        """The issue's targets, each with its figure and its verdict."""
+        floor, own = self.step["/bin/true"], self.step["Buildmark -i"]
+        peer = min((r for name, r in self.step.items() if name not in ("/bin/true", "Buildmark -i")),
+                   key=lambda r: r.median)
+        largest = max(self.sizes)
+        big = list(self.scale_conf.values())[-1]
+        growth = max(b.median / a.median for results in (self.scale_conf, self.scale_xml)
+                     for a, b in zip(list(results.values()), list(results.values())[1:]))
+        vernick, wx = self.gui["Vernick -s -r"], self.gui["wx floor"]
+        rss_factor = big.rss_kib * 1024 / self.sizes[largest][0]
+        lines = [
+            f"- `Buildmark -i` within 3× of `/bin/true`: {times(own.median / floor.median)} "
+            f"({ms(own.median)} against {ms(floor.median)}): {verdict(own.median <= 3 * floor.median)}.",
+            f"- At least 10× faster than the fastest peer, `{peer.name}`: {times(peer.median / own.median)} "
+            f"({ms(peer.median)} against {ms(own.median)}): {verdict(peer.median >= 10 * own.median)}.",
+            f"- 10^5 keys under 100 ms: {ms(big.median)}: {verdict(big.median < 0.1)}.",
+            f"- 10^5 keys in under five times the file's size: {mib(big.rss_kib)} for "
+            f"{size(self.sizes[largest][0])}, {times(rss_factor)}: {verdict(rss_factor < 5)}.",
+            f"- No worse than linear growth: at most {times(growth)} per tenfold size, both programs: "
+            f"{verdict(growth <= LINEAR_GROWTH)}.",
+            f"- `Vernick -s -r` within 1.15× of the wx floor: {times(vernick.median / wx.median)} "
+            f"({ms(vernick.median)} against {ms(wx.median)}): {verdict(vernick.median <= 1.15 * wx.median)}.",
+        ]
+        return "## Targets\n\n" + "\n".join(lines) + "\n"
+
+    def tables(self) -> str:
+        """The measured part of the page, also printed at the end of a run."""
+        return "\n".join([self.step_section(), self.scale_section(), self.gui_section(), self.fsync_section(),
+                          self.targets_section()])
+
+    def markdown(self, header: str) -> str:
+        """The whole page: title, the run's header, the tables and the closing note."""
+        return ("# Benchmarks\n\nWritten by `bench/run.sh`; run it again to measure your own machine. " + header
+                + "\nEach command is timed by hyperfine, started without a shell, after three warm-up runs; "
+                "the median and the interquartile range are of its timed runs. Peak RSS is the median of five "
+                "runs under `/usr/bin/time -v`.\n\n" + self.tables() + "\n" + CLOSING_NOTE.read_text())

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Benchmarks both programs against the floor and against peer tools, then writes
+# docs/BENCHMARKS.md: installs what is missing, builds the release preset, runs every row.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+packages=(hyperfine bumpversion autorevision time xvfb eatmydata git python3)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+build=$PWD/build-release
+timeout 1800 scripts/build.sh release
+timeout 600 cmake -S bench -B "$build/bench-floor" -DCMAKE_BUILD_TYPE=Release >/dev/null
+timeout 600 cmake --build "$build/bench-floor" -j "$(nproc)"
+
+# One X server for every GUI run; it picks a free display and tells its number on fd 3.
+work=$build/bench-work
+mkdir -p "$work"
+display_file=$work/.display
+: >"$display_file"
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$display_file" 2>/dev/null &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+for _ in $(seq 100); do
+  [ -s "$display_file" ] && break
+  sleep 0.1
+done
+[ -s "$display_file" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(cat "$display_file")"
+
+timeout 900 python3 bench/bench.py --bin "$build/bin" --floor "$build/bench-floor/wxFloor" \
+  --example examples/hello --work "$work" --out docs/BENCHMARKS.md

@@ -1,0 +1,30 @@
+#pragma once
+// The key/value store read from and written to a text file of "[section]" and "key = value" lines.
+// Saving replaces the file atomically, so a failed save leaves the earlier file as it was.
+
+#include <string>
+
+#include "zyl_toolsBox/confFile.h"
+
+namespace zyl_toolsBox {
+
+class iniFile : public confFile {
+public:
+    virtual ~iniFile();
+
+    // Replaces the whole store with the file's contents; throws std::runtime_error
+    // "Unable to open conf file" (the store then empty) when it cannot be opened.
+    void load(const std::string& name);
+    // Replaces the file with the whole store, sections and keys in byte order; throws
+    // std::runtime_error "Unable to create conf file" when it cannot be written.
+    void save(const std::string& name);
+
+    std::string fileName;
+    std::string currentSection;
+
+private:
+    // Applies one line of the file: a comment, a section header or a key line.
+    void parseLine(const std::string& line);
+};
+
+}  // namespace zyl_toolsBox

@@ -1,0 +1,129 @@
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "scratchFolder.h"
+#include "zyl_toolsBox/iniFile.h"
+
+using zyl_toolsBox::iniFile;
+using sectionMap = std::map<std::string, zyl_toolsBox::confFile::keyMap>;
+
+namespace {
+
+// The store that loading `contents` from a file gives.
+sectionMap loaded(const std::string& contents) {
+    scratchFolder folder;
+    folder.write("app.conf", contents);
+    iniFile file;
+    file.load(folder.file("app.conf"));
+    return file.sections;
+}
+
+// The file that saving `sections` writes.
+std::string saved(const sectionMap& sections) {
+    scratchFolder folder;
+    iniFile file;
+    file.sections = sections;
+    file.save(folder.file("app.conf"));
+    return folder.read("app.conf");
+}
+
+}  // namespace
+
+TEST(iniFile, loadClassifiesEachLine) {
+    const struct {
+        const char* name;
+        const char* contents;
+        sectionMap expected;
+    } cases[] = {
+        {"key lines", "[s]\nk=v\n  a  =  b  \n", {{"s", {{"a", "b"}, {"k", "v"}}}}},
+        {"CR LF and no last line end", "[s]\r\nk = v\r\nl = w", {{"s", {{"k", "v"}, {"l", "w"}}}}},
+        {"comment characters in the first column", "[s]\n'a=1\n#b=1\n~c=1\n\\d=1\n%e=1\n?f=1\nk=v\n",
+         {{"s", {{"k", "v"}}}}},
+        {"comment character after blanks", "[s]\n  # note = x\n", {{"s", {{"# note", "x"}}}}},
+        {"semicolon is no comment", "[s]\n; old = 1\n", {{"s", {{"; old", "1"}}}}},
+        {"first equals splits", "[s]\na = b = c\n", {{"s", {{"a", "b = c"}}}}},
+        {"empty value", "[s]\na =\n", {{"s", {{"a", ""}}}}},
+        {"empty key", "[s]\n= v\n", {{"s", {{"", "v"}}}}},
+        {"line without equals", "[s]\njust text\n[abc\n", {{"s", {}}}},
+        {"open bracket with equals", "[s]\n[a=b\n", {{"s", {{"[a", "b"}}}}},
+        {"keys before the first header", "k=v\n[s]\nl=w\n", {{"s", {{"l", "w"}}}}},
+        {"keys after an empty header", "[s]\n[]\nk=v\n[t]\nl=w\n", {{"s", {}}, {"t", {{"l", "w"}}}}},
+        {"header with a blank before it", "[s]\n [t]\nk=v\n", {{"s", {{"k", "v"}}}}},
+        {"header with a blank after it", "[t] \nk=v\n", {}},
+        {"header with equals and a blank", "[s]\n[t=u] \n", {{"s", {{"[t", "u]"}}}}},
+        {"blanks inside the brackets", "[ s ]\nk=v\n[s]\nl=w\n", {{"s", {{"k", "v"}, {"l", "w"}}}}},
+        {"repeated key and section", "[s]\nk=1\n[t]\nx=y\n[s]\nk=2\n", {{"s", {{"k", "2"}}}, {"t", {{"x", "y"}}}}},
+        {"values lose tabs and CR", "[s]\nk=\tv \r\r\n", {{"s", {{"k", "v"}}}}},
+        {"empty file", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(loaded(c.contents), c.expected);
+    }
+}
+
+TEST(iniFile, loadOfAMissingFileThrowsAndEmptiesTheStore) {
+    scratchFolder folder;
+    iniFile file;
+    file.setValue("old", "k", "v");
+    try {
+        file.load(folder.file("missing.conf"));
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Unable to open conf file");
+    }
+    EXPECT_TRUE(file.sections.empty());
+    EXPECT_EQ(file.fileName, folder.file("missing.conf"));
+}
+
+TEST(iniFile, loadStartsEachFileAfresh) {
+    scratchFolder folder;
+    folder.write("a.conf", "[a]\nk=v\n");
+    folder.write("b.conf", "k=orphan\n[b]\nl=w\n");
+    iniFile file;
+    file.load(folder.file("a.conf"));
+    file.load(folder.file("b.conf"));
+    EXPECT_EQ(file.sections, (sectionMap{{"b", {{"l", "w"}}}}));
+}
+
+TEST(iniFile, saveWritesSectionsAndKeysInOrder) {
+    const struct {
+        const char* name;
+        sectionMap sections;
+        const char* expected;
+    } cases[] = {
+        {"empty store", {}, ""},
+        {"one section", {{"s", {{"k", "v"}, {"a", ""}}}}, "[s]\na = \nk = v\n"},
+        {"two sections", {{"t", {{"x", "1"}}}, {"s", {{"k", "v"}}}}, "[s]\nk = v\n\n[t]\nx = 1\n"},
+        {"empty section", {{"s", {}}, {"", {{"", ""}}}}, "[]\n = \n\n[s]\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(saved(c.sections), c.expected);
+    }
+}
+
+TEST(iniFile, loadAndSaveNormaliseAFile) {
+    scratchFolder folder;
+    folder.write("app.conf", "[s]\r\nk=v");
+    iniFile file;
+    file.load(folder.file("app.conf"));
+    file.save(folder.file("app.conf"));
+    EXPECT_EQ(folder.read("app.conf"), "[s]\nk = v\n");
+    EXPECT_EQ(file.fileName, folder.file("app.conf"));
+}
+
+TEST(iniFile, saveIntoAMissingFolderThrowsAndKeepsTheStore) {
+    scratchFolder folder;
+    iniFile file;
+    file.setValue("s", "k", "v");
+    try {
+        file.save(folder.file("missing/app.conf"));
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Unable to create conf file");
+    }
+    EXPECT_EQ(file.sections, (sectionMap{{"s", {{"k", "v"}}}}));
+    EXPECT_TRUE(folder.names().empty());
+}

@@ -1,0 +1,7 @@
+#include "streamCapture.h"
+
+streamCapture::streamCapture(std::ostream& stream) : stream(stream), original(stream.rdbuf(captured.rdbuf())) {}
+
+streamCapture::~streamCapture() {
+    stream.rdbuf(original);
+}
