@@ -57,8 +57,12 @@ def main() -> None:
         Case("wx floor", command(args.floor.resolve())),
         Case("Vernick -s -r", command(vernick, "-s", "-r")),
     ], release, env)
-    fsync_results = run_group("Buildmark -i without fsync", [Case("Buildmark -i", increment)], step,
-                              dict(env, LD_PRELOAD="libeatmydata.so"))
+    # The price of durability: the same small write with and without its fsync.
+    copy = ["dd", "if=buildmark/appVersion.conf", "of=synced.out", "status=none"]
+    fsync_results = run_group("One small write with and without fsync", [
+        Case("write", command(*copy)),
+        Case("write + fsync", command(*copy, "conv=fsync")),
+    ], step, env)
 
     page = report.Page(step_results, conf_results, xml_results, sizes, gui_results, fsync_results)
     args.out.write_text(page.markdown(report.machine(work)))

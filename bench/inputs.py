@@ -33,11 +33,11 @@ def make_step(step: Path, example: Path) -> None:
     (step / "bumpversion").mkdir()
     shutil.copy(PEERS / "bumpversion.cfg", step / "bumpversion" / ".bumpversion.cfg")
     template = (PEERS / "appVersion.h.in").read_text()
-    seeded = template.replace("@BUILD_NUMBER@", "9").replace("@BUILD_DATE@", "2019-07-25 09:48:03")
+    seeded = template.replace("@BUILD_NUMBER@", "41").replace("@BUILD_DATE@", "2024-03-14 16:20:05")
     (step / "bumpversion" / "appVersion.h").write_text(seeded)
 
     (step / "cmake").mkdir()
-    (step / "cmake" / "build.counter").write_text("9\n")
+    (step / "cmake" / "build.counter").write_text("41\n")
 
     # autorevision describes a repository: a tiny one, with its header written beside it.
     repo = step / "autorevision" / "repo"

@@ -124,15 +124,16 @@ class Page:
                 + table(["Command", "Median", "Spread (IQR)", "Peak RSS", "× wx floor"], rows))
 
     def fsync_section(self) -> str:
-        """The share of the two fsync calls in a build step, measured with fsync made a no-op."""
-        own, unsynced = self.step["Buildmark -i"], self.fsync["Buildmark -i"]
-        return ("## Where a build step's time goes\n\nThe same `Buildmark -i` with `fsync` turned into a no-op "
-                "(eatmydata preloaded; for measurement only, the durable write keeps its `fsync`):\n\n"
-                + table(["Run", "Median", "Spread (IQR)"],
-                        [["`Buildmark -i`", ms(own.median), spread(own)],
-                         ["`Buildmark -i`, no fsync", ms(unsynced.median), spread(unsynced)]])
-                + f"\nThe `fsync` calls take {ms(own.median - unsynced.median)}, "
-                f"{(own.median - unsynced.median) / own.median:.0%} of the step.\n")
+        """What a build step costs beyond starting a process, against the price of one fsync."""
+        floor, own = self.step["/bin/true"], self.step["Buildmark -i"]
+        plain, synced = self.fsync["write"], self.fsync["write + fsync"]
+        fsync = synced.median - plain.median
+        rows = [["Starting a process (`/bin/true`)", ms(floor.median)],
+                ["`Buildmark -i` beyond that", ms(own.median - floor.median)],
+                ["One `fsync` of a file of the configuration's size (`dd conv=fsync` less plain `dd`)", ms(fsync)]]
+        return ("## Where a build step's time goes\n\n" + table(["Part", "Median"], rows)
+                + f"\n`Buildmark -i` replaces two files durably (the configuration and the header), so about "
+                f"{ms(2 * fsync)} of its {ms(own.median)} ({2 * fsync / own.median:.0%}) is the disk's.\n")
 
     def targets_section(self) -> str:
         """The issue's targets, each with its figure and its verdict."""

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,19 +14,15 @@ namespace {
 
 constexpr uid_t nobody = 65534;
 
-int openCapture(const std::string& path, int flags) {
-    const int descriptor = open(path.c_str(), flags | O_CLOEXEC, 0600);
-    if (descriptor < 0) throw std::runtime_error("cannot open " + path);
-    return descriptor;
-}
-
 }  // namespace
 
 childProcess::childProcess(const std::vector<std::string>& command, const childSetup& setup) {
-    capture.write("in", setup.input);
-    const int in = openCapture(capture.file("in"), O_RDONLY);
-    const int out = openCapture(capture.file("out"), O_WRONLY | O_CREAT | O_TRUNC);
-    const int err = openCapture(capture.file("err"), O_WRONLY | O_CREAT | O_TRUNC);
+    inputFolder.write("in", setup.input);
+    const int in = open(inputFolder.file("in").c_str(), O_RDONLY | O_CLOEXEC);
+    int outPipe[2];
+    int errPipe[2];
+    if (in < 0 || pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
+        throw std::runtime_error("cannot prepare the standard streams");
     std::vector<char*> arguments;
     for (const auto& argument : command) arguments.push_back(const_cast<char*>(argument.c_str()));
     arguments.push_back(nullptr);
@@ -34,7 +31,8 @@ childProcess::childProcess(const std::vector<std::string>& command, const childS
     pid = fork();
     if (pid == 0) {
         // Only async-signal-safe calls between fork and exec.
-        if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(setup.folder.c_str()) != 0) _exit(126);
+        if (dup2(in, 0) < 0 || dup2(outPipe[1], 1) < 0 || dup2(errPipe[1], 2) < 0 || chdir(setup.folder.c_str()) != 0)
+            _exit(126);
         signal(SIGXFSZ, SIG_DFL);
         if (setup.fileSizeLimit >= 0) {
             const rlimit limit{static_cast<rlim_t>(setup.fileSizeLimit), static_cast<rlim_t>(setup.fileSizeLimit)};
@@ -45,12 +43,16 @@ childProcess::childProcess(const std::vector<std::string>& command, const childS
         _exit(127);
     }
     close(in);
-    close(out);
-    close(err);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    out = outPipe[0];
+    err = errPipe[0];
     if (pid < 0) throw std::runtime_error("cannot start " + command[0]);
 }
 
 childProcess::~childProcess() {
+    if (out >= 0) close(out);
+    if (err >= 0) close(err);
     if (pid > 0) waitpid(pid, &status, 0);
 }
 
@@ -62,8 +64,27 @@ bool childProcess::running() {
 }
 
 childResult childProcess::wait() {
+    childResult result{0, {}, {}};
+    // Both pipes are drained together, so a chatty stream cannot block the other one.
+    pollfd streams[] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+    std::string* texts[] = {&result.out, &result.err};
+    while (streams[0].fd >= 0 || streams[1].fd >= 0) {
+        if (poll(streams, 2, -1) < 0) continue;
+        for (int i = 0; i < 2; ++i) {
+            if (streams[i].fd < 0 || streams[i].revents == 0) continue;
+            char buffer[4096];
+            const ssize_t length = read(streams[i].fd, buffer, sizeof buffer);
+            if (length > 0) {
+                texts[i]->append(buffer, static_cast<size_t>(length));
+            } else {
+                close(streams[i].fd);
+                streams[i].fd = -1;
+            }
+        }
+    }
+    out = err = -1;
     if (pid > 0) waitpid(pid, &status, 0);
     pid = -1;
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    return {code, capture.read("out"), capture.read("err")};
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    return result;
 }

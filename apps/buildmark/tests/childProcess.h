@@ -1,6 +1,7 @@
 #pragma once
 // A program run as a user or a build script runs it: in a folder, with text on standard input,
-// optionally under a file size limit or without root's privileges, its outputs captured whole.
+// optionally under a file size limit or without root's privileges, its outputs captured whole
+// through pipes (a file size limit must not apply to them).
 
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "scratchFolder.h"
 
 struct childSetup {
+    childSetup(std::string folder, std::string input = "") : folder(std::move(folder)), input(std::move(input)) {}
+
     std::string folder;           // working directory
     std::string input;            // all of standard input; it ends after this
     long long fileSizeLimit = -1; // RLIMIT_FSIZE in bytes, none when negative
@@ -37,7 +40,9 @@ public:
     childResult wait();
 
 private:
-    scratchFolder capture;
+    scratchFolder inputFolder;
     pid_t pid = -1;
     int status = 0;
+    int out = -1;  // read ends of the pipes that capture the outputs
+    int err = -1;
 };

@@ -76,27 +76,6 @@ const VersionLines versionLines[] = {
      "static constexpr size_t minorVersion = 0;\n"
      "static constexpr size_t patchNumber = 1;\n"
      "static constexpr size_t buildNumber = 3;\n"},
-    // Years beyond what the calendar conversion can hold.
-    {"LatestDateIsInvalid", makeData("", "", "", 1, 0, 1, 78, INT64_MAX),
-     "static constexpr std::string_view fullVersion = \"1.0.1 b78\";\n"
-     "static constexpr std::string_view longVersion = \"1.0.1\";\n"
-     "static constexpr std::string_view shortVersion = \"1.0\";\n"
-     "static constexpr std::string_view buildDate = \"invalid date\";\n"
-     "\n"
-     "static constexpr size_t majorVersion = 1;\n"
-     "static constexpr size_t minorVersion = 0;\n"
-     "static constexpr size_t patchNumber = 1;\n"
-     "static constexpr size_t buildNumber = 78;\n"},
-    {"EarliestDateIsInvalid", makeData("", "", "", 1, 0, 1, 78, INT64_MIN),
-     "static constexpr std::string_view fullVersion = \"1.0.1 b78\";\n"
-     "static constexpr std::string_view longVersion = \"1.0.1\";\n"
-     "static constexpr std::string_view shortVersion = \"1.0\";\n"
-     "static constexpr std::string_view buildDate = \"invalid date\";\n"
-     "\n"
-     "static constexpr size_t majorVersion = 1;\n"
-     "static constexpr size_t minorVersion = 0;\n"
-     "static constexpr size_t patchNumber = 1;\n"
-     "static constexpr size_t buildNumber = 78;\n"},
 };
 
 class HeaderFileInUtc : public testing::Test {
@@ -152,6 +131,14 @@ TEST_F(HeaderFileInUtc, CopiesTextsUnchanged) {
 TEST_F(HeaderFileInUtc, SameDataGivesSameBytes) {
     const VersionData data = makeData("Zyl", "Vernick", "(c)", 1, 4, 7, 21, 1700000000);
     EXPECT_EQ(headerFor(data), headerFor(data));
+}
+
+TEST_F(HeaderFileInUtc, DateOutsideTheCalendarIsNamedSo) {
+    for (const std::int64_t buildDate : {INT64_MAX, INT64_MIN}) {
+        SCOPED_TRACE(buildDate);
+        EXPECT_EQ("static constexpr std::string_view buildDate = \"invalid date\";\n",
+                  linesOf(headerFor(makeData("", "", "", 1, 0, 1, 78, buildDate)), 19, 19));
+    }
 }
 
 TEST(HeaderFile, DateIsLocalTime) {

@@ -42,9 +42,9 @@ std::string ScratchFolder::read(const std::string& name) const {
     return content.str();
 }
 
-std::vector<std::string> ScratchFolder::names() const {
+std::vector<std::string> ScratchFolder::names(const std::string& subfolder) const {
     std::vector<std::string> result;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    for (const auto& entry : std::filesystem::directory_iterator(file(subfolder)))
         result.push_back(entry.path().filename().string());
     std::sort(result.begin(), result.end());
     return result;

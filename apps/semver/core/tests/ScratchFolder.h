@@ -20,8 +20,8 @@ public:
     void write(const std::string& name, const std::string& content) const;
     // The bytes of name; fails the test when it cannot be read.
     std::string read(const std::string& name) const;
-    // The names in the folder (hidden ones too), sorted.
-    std::vector<std::string> names() const;
+    // The names in the folder, or in one of its subfolders (hidden ones too), sorted.
+    std::vector<std::string> names(const std::string& subfolder = "") const;
 
 private:
     std::string folder;

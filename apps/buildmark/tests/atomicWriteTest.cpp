@@ -1,0 +1,131 @@
+// Both files are replaced whole or not at all: a full disk, a read-only file, a link and the
+// permissions of the file all come out as a user expects, and no temporary is ever left behind.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "buildmarkRun.h"
+#include "sampleFiles.h"
+#include "stamps.h"
+
+namespace {
+
+using names = std::vector<std::string>;
+
+const std::string incrementOut = banner + "Auto-increment mode\n";
+
+mode_t permissions(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+bool isLink(const std::string& path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+}  // namespace
+
+TEST(atomicWrite, aFullDiskLeavesTheConfigurationIntact) {
+    scratchFolder folder;
+    folder.write("appVersion.conf", completeConf);
+    childSetup setup{folder.path()};
+    setup.fileSizeLimit = 0;
+    const childResult result = runBuildmark({"-i"}, setup);
+    EXPECT_EQ(result.out, incrementOut);
+    EXPECT_EQ(result.err, "Unable to create conf file\n");
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(folder.read("appVersion.conf"), completeConf);
+    EXPECT_EQ(folder.names(), names{"appVersion.conf"});
+}
+
+TEST(atomicWrite, aFullDiskLeavesTheEarlierHeaderIntact) {
+    // Room for the configuration but not for the header, which would otherwise be cut short.
+    const long long limit = 512;
+    ASSERT_LT(raisedConf.size(), limit);
+    ASSERT_GT(earlierHeader.size(), limit);
+    scratchFolder folder;
+    folder.write("appVersion.conf", completeConf);
+    folder.write("appVersion.h", earlierHeader);
+    childSetup setup{folder.path()};
+    setup.fileSizeLimit = limit;
+    const childResult result = runBuildmark({"-i"}, setup);
+    EXPECT_EQ(result.out, incrementOut);
+    EXPECT_EQ(result.err, "Unable to write header file\n");
+    EXPECT_EQ(result.status, 255);
+    const std::string conf = folder.read("appVersion.conf");
+    EXPECT_EQ(conf, withStamps(raisedConf, stampsIn(conf)));
+    EXPECT_EQ(folder.read("appVersion.h"), earlierHeader);
+    EXPECT_EQ(folder.names(), (names{"appVersion.conf", "appVersion.h"}));
+}
+
+TEST(atomicWrite, aReadOnlyFileStaysUntouched) {
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string input;
+        const char* readOnly;
+        std::string out;  // the dialogue's is left to the tests of the mode
+        std::string err;
+        bool confRaised;
+    } cases[] = {
+        {"configuration, -i", {"-i"}, "", "appVersion.conf", incrementOut, "Unable to create conf file\n", false},
+        {"configuration, --init", {"--init"}, std::string(11, '\n') + "O\n", "appVersion.conf", "",
+         "Unable to create conf file\n", false},
+        {"header", {"-i"}, "", "appVersion.h", incrementOut, "Unable to write header file\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scratchFolder folder;
+        // Root may write anything, so as root the program runs as an ordinary user.
+        ASSERT_EQ(chmod(folder.path().c_str(), 0777), 0);
+        folder.write("appVersion.conf", completeConf);
+        folder.write("appVersion.h", earlierHeader);
+        ASSERT_EQ(chmod(folder.file("appVersion.conf").c_str(), 0666), 0);
+        ASSERT_EQ(chmod(folder.file(c.readOnly).c_str(), 0444), 0);
+        childSetup setup{folder.path(), c.input};
+        setup.unprivileged = true;
+        const childResult result = runBuildmark(c.arguments, setup);
+        if (!c.out.empty()) {
+            EXPECT_EQ(result.out, c.out);
+        }
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.status, 255);
+        const std::string conf = folder.read("appVersion.conf");
+        EXPECT_EQ(conf, c.confRaised ? withStamps(raisedConf, stampsIn(conf)) : completeConf);
+        EXPECT_EQ(folder.read("appVersion.h"), earlierHeader);
+        EXPECT_EQ(permissions(folder.file(c.readOnly)), 0444u);
+        EXPECT_EQ(folder.names(), (names{"appVersion.conf", "appVersion.h"}));
+    }
+}
+
+TEST(atomicWrite, linksStayLinksAndTheirTargetsAreReplaced) {
+    scratchFolder folder;
+    ASSERT_EQ(mkdir(folder.file("real").c_str(), 0755), 0);
+    folder.write("real/app.conf", completeConf);
+    folder.write("real/app.h", earlierHeader);
+    ASSERT_EQ(symlink("real/app.conf", folder.file("appVersion.conf").c_str()), 0);
+    ASSERT_EQ(symlink(folder.file("real/app.h").c_str(), folder.file("appVersion.h").c_str()), 0);
+    const childResult result = runBuildmark({"-i"}, {folder.path()});
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(isLink(folder.file("appVersion.conf")));
+    EXPECT_TRUE(isLink(folder.file("appVersion.h")));
+    const std::string conf = folder.read("real/app.conf");
+    const stamps found = stampsIn(conf + folder.read("real/app.h"));
+    EXPECT_EQ(conf, withStamps(raisedConf, found));
+    EXPECT_EQ(folder.read("real/app.h"), withStamps(raisedHeader, found));
+    EXPECT_EQ(folder.names(), (names{"appVersion.conf", "appVersion.h", "real"}));
+}
+
+TEST(atomicWrite, filesKeepTheirPermissionsAndNewOnesFollowTheUmask) {
+    scratchFolder folder;
+    folder.write("appVersion.conf", completeConf);
+    ASSERT_EQ(chmod(folder.file("appVersion.conf").c_str(), 0604), 0);
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(runBuildmark({"-i"}, {folder.path()}).status, 0);
+    EXPECT_EQ(permissions(folder.file("appVersion.conf")), 0604u);
+    EXPECT_EQ(permissions(folder.file("appVersion.h")), 0666u & ~mask);
+}

@@ -1,0 +1,193 @@
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "buildInfo.h"
+#include "replaced.h"
+#include "scratchFolder.h"
+#include "streamCapture.h"
+
+namespace {
+
+const std::string completeFile =
+    "[buildInformation]\n"
+    "buildDate = 2019-07-25 09:48:03\n"
+    "buildNumber = 9\n"
+    "companyName = Zyl Software\n"
+    "copyright = Copyright (c) 2019 Zyl Software\n"
+    "fileDecription = Console tool\n"
+    "internalName = tool\n"
+    "majorRevision = 3\n"
+    "majorVersion = 1\n"
+    "minorRevision = 4\n"
+    "minorVersion = 2\n"
+    "originalFilename = tool.exe\n"
+    "productName = Tool\n";
+
+buildInfo completeRecord() {
+    buildInfo info;
+    info.companyName = "Zyl Software";
+    info.productName = "Tool";
+    info.fileDescription = "Console tool";
+    info.originalFilename = "tool.exe";
+    info.internalName = "tool";
+    info.copyright = "Copyright (c) 2019 Zyl Software";
+    info.majorVersion = 1;
+    info.minorVersion = 2;
+    info.majorRevision = 3;
+    info.minorRevision = 4;
+    info.buildNumber = 9;
+    info.buildDate = "2019-07-25 09:48:03";
+    return info;
+}
+
+// All twelve fields, one per line, so that a mismatch shows which field differs.
+std::string describe(const buildInfo& info) {
+    std::ostringstream text;
+    text << "companyName=" << info.companyName << "\nproductName=" << info.productName
+         << "\nfileDescription=" << info.fileDescription << "\noriginalFilename=" << info.originalFilename
+         << "\ninternalName=" << info.internalName << "\ncopyright=" << info.copyright
+         << "\nmajorVersion=" << info.majorVersion << "\nminorVersion=" << info.minorVersion
+         << "\nmajorRevision=" << info.majorRevision << "\nminorRevision=" << info.minorRevision
+         << "\nbuildNumber=" << info.buildNumber << "\nbuildDate=" << info.buildDate << "\n";
+    return text.str();
+}
+
+template <typename Change>
+buildInfo changed(Change change) {
+    buildInfo info = completeRecord();
+    change(info);
+    return info;
+}
+
+std::string notFound(std::initializer_list<const char*> keys) {
+    std::string lines;
+    for (const char* key : keys) lines += std::string("[buildInformation]::") + key + " not found\n";
+    return lines;
+}
+
+}  // namespace
+
+TEST(readBuildInfo, readsTheRecordAndReportsMissingKeysInOrder) {
+    const struct {
+        const char* name;
+        std::string contents;
+        buildInfo expected;
+        std::string errors;
+    } cases[] = {
+        {"complete", completeFile, completeRecord(), ""},
+        {"CR LF line ends", replaced(completeFile, "\n", "\r\n"), completeRecord(), ""},
+        {"number followed by text", completeFile + "buildNumber = 12 (nightly)\n",
+         changed([](buildInfo& i) { i.buildNumber = 12; }), ""},
+        {"negative number", completeFile + "majorVersion = -3\n", changed([](buildInfo& i) { i.majorVersion = -3; }),
+         ""},
+        {"blanks around a value", completeFile + "productName = \t Tool 2 \r\n",
+         changed([](buildInfo& i) { i.productName = "Tool 2"; }), ""},
+        {"section and key repeated", completeFile + "[other]\ncompanyName = Other\n[buildInformation]\ncompanyName = A\ncompanyName = B\n",
+         changed([](buildInfo& i) { i.companyName = "B"; }), ""},
+        {"file description under its own spelling",
+         replaced(completeFile, "fileDecription = Console tool", "fileDescription = x"),
+         changed([](buildInfo& i) { i.fileDescription.clear(); }), notFound({"fileDecription"})},
+        {"keys missing", "[buildInformation]\ncompanyName = Zyl\nminorVersion = 4\n",
+         changed([](buildInfo& i) { i = {}; i.companyName = "Zyl"; i.minorVersion = 4; }),
+         notFound({"productName", "fileDecription", "originalFilename", "internalName", "copyright", "majorVersion",
+                   "majorRevision", "minorRevision", "buildNumber", "buildDate"})},
+        {"section in another case", "[BuildInformation]\ncompanyName = Zyl\n", buildInfo{},
+         notFound({"companyName", "productName", "fileDecription", "originalFilename", "internalName", "copyright",
+                   "majorVersion", "minorVersion", "majorRevision", "minorRevision", "buildNumber", "buildDate"})},
+        {"empty file", "", buildInfo{},
+         notFound({"companyName", "productName", "fileDecription", "originalFilename", "internalName", "copyright",
+                   "majorVersion", "minorVersion", "majorRevision", "minorRevision", "buildNumber", "buildDate"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scratchFolder folder;
+        folder.write("app.conf", c.contents);
+        streamCapture errors(std::cerr);
+        EXPECT_EQ(describe(readBuildInfo(folder.file("app.conf"))), describe(c.expected));
+        EXPECT_EQ(errors.text(), c.errors);
+    }
+}
+
+TEST(readBuildInfo, failsWholeOnAnUnreadableFileOrABadNumber) {
+    const struct {
+        const char* name;
+        const char* contents;  // no file when null
+    } cases[] = {
+        {"no file", nullptr},
+        {"letters", "[buildInformation]\nbuildNumber = abc\n"},
+        {"empty number", "[buildInformation]\nbuildNumber =\n"},
+        {"out of range", "[buildInformation]\nmajorVersion = 99999999999\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scratchFolder folder;
+        if (c.contents) folder.write("app.conf", c.contents);
+        streamCapture errors(std::cerr);
+        try {
+            readBuildInfo(folder.file("app.conf"));
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "Unable to open conf file");
+        }
+    }
+}
+
+TEST(writeBuildInfo, writesThirteenLinesInKeyOrder) {
+    scratchFolder folder;
+    writeBuildInfo(folder.file("app.conf"), completeRecord());
+    EXPECT_EQ(folder.read("app.conf"), completeFile);
+}
+
+TEST(writeBuildInfo, writesEmptyTextsAndNegativeNumbers) {
+    scratchFolder folder;
+    buildInfo info;
+    info.productName = "P";
+    info.majorVersion = -3;
+    info.buildNumber = -2147483647 - 1;
+    writeBuildInfo(folder.file("app.conf"), info);
+    EXPECT_EQ(folder.read("app.conf"),
+              "[buildInformation]\n"
+              "buildDate = \n"
+              "buildNumber = -2147483648\n"
+              "companyName = \n"
+              "copyright = \n"
+              "fileDecription = \n"
+              "internalName = \n"
+              "majorRevision = 0\n"
+              "majorVersion = -3\n"
+              "minorRevision = 0\n"
+              "minorVersion = 0\n"
+              "originalFilename = \n"
+              "productName = P\n");
+}
+
+TEST(writeBuildInfo, replacesEverythingTheFileHeldBefore) {
+    scratchFolder folder;
+    folder.write("app.conf", "# notes\n[aaa]\nkey = value\n[buildInformation]\nextra = 1\nbuildNumber = 1\n");
+    writeBuildInfo(folder.file("app.conf"), completeRecord());
+    EXPECT_EQ(folder.read("app.conf"), completeFile);
+}
+
+TEST(writeBuildInfo, readsBackAsTheSameRecord) {
+    scratchFolder folder;
+    const buildInfo info = changed([](buildInfo& i) {
+        i.companyName = "Acme \"Tools\" \\ Co";
+        i.copyright = "";
+        i.minorRevision = -1;
+    });
+    writeBuildInfo(folder.file("app.conf"), info);
+    EXPECT_EQ(describe(readBuildInfo(folder.file("app.conf"))), describe(info));
+}
+
+TEST(writeBuildInfo, reportsAFileThatCannotBeCreated) {
+    scratchFolder folder;
+    try {
+        writeBuildInfo(folder.file("missing/app.conf"), completeRecord());
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Unable to create conf file");
+    }
+}

@@ -1,0 +1,59 @@
+// Parallel builds run Buildmark at the same time on one configuration: no run may lose another's raise.
+#include <memory>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "buildmarkRun.h"
+#include "replaced.h"
+#include "sampleFiles.h"
+#include "stamps.h"
+
+namespace {
+
+using names = std::vector<std::string>;
+
+const std::string incrementOut = banner + "Auto-increment mode\n";
+
+}  // namespace
+
+TEST(concurrency, fiftyRunsAtOnceRaiseTheBuildNumberByFifty) {
+    constexpr int runs = 50;
+    scratchFolder folder;
+    folder.write("appVersion.conf", completeConf);
+    std::vector<std::unique_ptr<childProcess>> children;
+    for (int run = 0; run < runs; ++run)
+        children.push_back(std::make_unique<childProcess>(buildmarkCommand({"-i"}), childSetup{folder.path()}));
+    for (auto& child : children) {
+        const childResult result = child->wait();
+        EXPECT_EQ(result.out, incrementOut);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 0);
+    }
+    const std::string conf = folder.read("appVersion.conf");
+    const std::string header = folder.read("appVersion.h");
+    const stamps found = stampsIn(conf + header);
+    EXPECT_EQ(conf, withStamps(replaced(raisedConf, "buildNumber = 10", "buildNumber = 59"), found));
+    EXPECT_EQ(header, withStamps(replaced(raisedHeader, " 10", " 59"), found));
+    EXPECT_EQ(folder.names(), (names{"appVersion.conf", "appVersion.h"}));
+}
+
+TEST(concurrency, aRunWaitsForTheRunThatHoldsTheLock) {
+    scratchFolder folder;
+    folder.write("appVersion.conf", completeConf);
+    const int holder = open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    childProcess child(buildmarkCommand({"-i"}), {folder.path()});
+    // However slow the machine, the run cannot get past the lock while it is held.
+    usleep(200 * 1000);
+    EXPECT_TRUE(child.running());
+    EXPECT_EQ(folder.read("appVersion.conf"), completeConf);
+    close(holder);
+    const childResult result = child.wait();
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+    const std::string conf = folder.read("appVersion.conf");
+    EXPECT_EQ(conf, withStamps(raisedConf, stampsIn(conf)));
+}

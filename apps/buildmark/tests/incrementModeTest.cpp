@@ -1,0 +1,218 @@
+// "-i" as a build script runs it: the configuration and the header it leaves, byte for byte.
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "buildmarkRun.h"
+#include "replaced.h"
+#include "sampleFiles.h"
+#include "stamps.h"
+
+namespace {
+
+using files = std::map<std::string, std::string>;
+
+const std::string incrementOut = banner + "Auto-increment mode\n";
+
+// Every "not found" line for a configuration without the section.
+const std::string allNotFound =
+    "[buildInformation]::companyName not found\n"
+    "[buildInformation]::productName not found\n"
+    "[buildInformation]::fileDecription not found\n"
+    "[buildInformation]::originalFilename not found\n"
+    "[buildInformation]::internalName not found\n"
+    "[buildInformation]::copyright not found\n"
+    "[buildInformation]::majorVersion not found\n"
+    "[buildInformation]::minorVersion not found\n"
+    "[buildInformation]::majorRevision not found\n"
+    "[buildInformation]::minorRevision not found\n"
+    "[buildInformation]::buildNumber not found\n"
+    "[buildInformation]::buildDate not found\n";
+
+const std::string partialConf =
+    "# product settings\n"
+    "[buildInformation]\n"
+    "companyName = Acme \"Tools\" \\ Co\n"
+    "fileDescription = x\n"
+    "majorVersion = -2\n"
+    "buildNumber = 41\n"
+    "[other]\n"
+    "key = value\n";
+
+struct incrementCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    files before;
+    std::string err;
+    int status;
+    files after;  // every file of the folder afterwards, with the run's stamps as placeholders
+};
+
+void check(const incrementCase& c) {
+    SCOPED_TRACE(c.name);
+    scratchFolder folder;
+    for (const auto& [name, contents] : c.before) folder.write(name, contents);
+    const childResult result = runBuildmark(c.arguments, {folder.path()});
+    EXPECT_EQ(result.out, incrementOut);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.status, c.status);
+
+    std::vector<std::string> expectedNames;
+    std::string written;
+    for (const auto& [name, contents] : c.after) {
+        expectedNames.push_back(name);
+        written += folder.read(name);
+    }
+    EXPECT_EQ(folder.names(), expectedNames);
+    // The configuration comes first, so its date must also be the header's.
+    const stamps found = stampsIn(written);
+    for (const auto& [name, contents] : c.after) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(folder.read(name), withStamps(contents, found));
+    }
+}
+
+}  // namespace
+
+TEST(incrementMode, raisesACompleteConfiguration) {
+    check({"complete", {"-i"}, {{"appVersion.conf", completeConf}}, "", 0,
+           {{"appVersion.conf", raisedConf}, {"appVersion.h", raisedHeader}}});
+}
+
+TEST(incrementMode, replacesAnEarlierHeader) {
+    check({"earlier header", {"-i"}, {{"appVersion.conf", completeConf}, {"appVersion.h", earlierHeader}}, "", 0,
+           {{"appVersion.conf", raisedConf}, {"appVersion.h", raisedHeader}}});
+}
+
+TEST(incrementMode, completesAnEmptyConfiguration) {
+    check({"empty", {"-i"}, {{"appVersion.conf", ""}}, allNotFound, 0,
+           {{"appVersion.conf",
+             "[buildInformation]\n"
+             "buildDate = @DATE@\n"
+             "buildNumber = 1\n"
+             "companyName = \n"
+             "copyright = \n"
+             "fileDecription = \n"
+             "internalName = \n"
+             "majorRevision = 0\n"
+             "majorVersion = 0\n"
+             "minorRevision = 0\n"
+             "minorVersion = 0\n"
+             "originalFilename = \n"
+             "productName = \n"},
+            {"appVersion.h",
+             "#ifndef APPVERSION_@GUARD@_H\n"
+             "#define APPVERSION_@GUARD@_H\n"
+             "\n"
+             "#define COMPANY_NAME      \"\"\n"
+             "#define PRODUCT_NAME      \"\"\n"
+             "#define FILE_DESCRIPTION  \"\"\n"
+             "#define ORIGINAL_FILENAME \"\"\n"
+             "#define INTERNAL_NAME     \"\"\n"
+             "#define COPYRIGHT         \"\"\n"
+             "#define FULL_VERSION      \"0.0.0.0 build 1\"\n"
+             "#define LONG_VERSION      \"0.0.0.0\"\n"
+             "#define SHORT_VERSION     \"0.0\"\n"
+             "#define BUILD_DATE        \"@DATE@\"\n"
+             "#define BUILD_NUMBER      1\n"
+             "#define MAJOR_VERSION     0\n"
+             "#define MINOR_VERSION     0\n"
+             "#define MAJOR_REVISION    0\n"
+             "#define MINOR_REVISION    0\n"
+             "\n"
+             "#endif // APPVERSION_@GUARD@_H\n"}}});
+}
+
+TEST(incrementMode, completesAPartialConfigurationAndCopiesTextsUnchanged) {
+    check({"partial", {"-i"}, {{"appVersion.conf", partialConf}},
+           "[buildInformation]::productName not found\n"
+           "[buildInformation]::fileDecription not found\n"
+           "[buildInformation]::originalFilename not found\n"
+           "[buildInformation]::internalName not found\n"
+           "[buildInformation]::copyright not found\n"
+           "[buildInformation]::minorVersion not found\n"
+           "[buildInformation]::majorRevision not found\n"
+           "[buildInformation]::minorRevision not found\n"
+           "[buildInformation]::buildDate not found\n",
+           0,
+           {{"appVersion.conf",
+             "[buildInformation]\n"
+             "buildDate = @DATE@\n"
+             "buildNumber = 42\n"
+             "companyName = Acme \"Tools\" \\ Co\n"
+             "copyright = \n"
+             "fileDecription = \n"
+             "internalName = \n"
+             "majorRevision = 0\n"
+             "majorVersion = -2\n"
+             "minorRevision = 0\n"
+             "minorVersion = 0\n"
+             "originalFilename = \n"
+             "productName = \n"},
+            {"appVersion.h",
+             "#ifndef APPVERSION_@GUARD@_H\n"
+             "#define APPVERSION_@GUARD@_H\n"
+             "\n"
+             "#define COMPANY_NAME      \"Acme \"Tools\" \\ Co\"\n"
+             "#define PRODUCT_NAME      \"\"\n"
+             "#define FILE_DESCRIPTION  \"\"\n"
+             "#define ORIGINAL_FILENAME \"\"\n"
+             "#define INTERNAL_NAME     \"\"\n"
+             "#define COPYRIGHT         \"\"\n"
+             "#define FULL_VERSION      \"-2.0.0.0 build 42\"\n"
+             "#define LONG_VERSION      \"-2.0.0.0\"\n"
+             "#define SHORT_VERSION     \"-2.0\"\n"
+             "#define BUILD_DATE        \"@DATE@\"\n"
+             "#define BUILD_NUMBER      42\n"
+             "#define MAJOR_VERSION     -2\n"
+             "#define MINOR_VERSION     0\n"
+             "#define MAJOR_REVISION    0\n"
+             "#define MINOR_REVISION    0\n"
+             "\n"
+             "#endif // APPVERSION_@GUARD@_H\n"}}});
+}
+
+TEST(incrementMode, changesNothingWhenTheConfigurationCannotBeRead) {
+    const std::string broken = replaced(completeConf, "buildNumber = 9", "buildNumber = abc");
+    const std::string tooLarge = replaced(completeConf, "majorVersion = 1", "majorVersion = 99999999999");
+    const incrementCase cases[] = {
+        {"no configuration", {"-i"}, {}, "Unable to open conf file\n", 255, {}},
+        {"letters for a number", {"-i"}, {{"appVersion.conf", broken}, {"appVersion.h", earlierHeader}},
+         "Unable to open conf file\n", 255, {{"appVersion.conf", broken}, {"appVersion.h", earlierHeader}}},
+        {"number out of range", {"-i"}, {{"appVersion.conf", tooLarge}}, "Unable to open conf file\n", 255,
+         {{"appVersion.conf", tooLarge}}},
+    };
+    for (const auto& c : cases) check(c);
+}
+
+TEST(incrementMode, refusesToRaiseTheLargestBuildNumber) {
+    const std::string largest = replaced(completeConf, "buildNumber = 9", "buildNumber = 2147483647");
+    check({"largest build number", {"-i"}, {{"appVersion.conf", largest}, {"appVersion.h", earlierHeader}},
+           "Build number overflow: 2147483647 cannot be raised\n", 255,
+           {{"appVersion.conf", largest}, {"appVersion.h", earlierHeader}}});
+}
+
+TEST(incrementMode, reportsAHeaderInAMissingFolderAfterSavingTheConfiguration) {
+    check({"header folder missing", {"-i", "-o", "missing/appVersion.h"}, {{"appVersion.conf", completeConf}},
+           "Unable to write header file\n", 255, {{"appVersion.conf", raisedConf}}});
+}
+
+TEST(incrementMode, usesTheFilesTheCommandLineNames) {
+    const incrementCase cases[] = {
+        {"last -f wins", {"-f", "a.conf", "-f", "b.conf", "-o", "out.h", "-i"}, {{"b.conf", completeConf}}, "", 0,
+         {{"b.conf", raisedConf}, {"out.h", raisedHeader}}},
+        {"long forms", {"--confFile", "b.conf", "--headerFile", "out.h", "-i"}, {{"b.conf", completeConf}}, "", 0,
+         {{"b.conf", raisedConf}, {"out.h", raisedHeader}}},
+        {"last mode wins", {"--init", "-i"}, {{"appVersion.conf", completeConf}}, "", 0,
+         {{"appVersion.conf", raisedConf}, {"appVersion.h", raisedHeader}}},
+    };
+    for (const auto& c : cases) check(c);
+}
+
+TEST(incrementMode, twoRunsRaiseTheBuildNumberByTwo) {
+    scratchFolder folder;
+    folder.write("appVersion.conf", completeConf);
+    for (int run = 0; run < 2; ++run) EXPECT_EQ(runBuildmark({"-i"}, {folder.path()}).status, 0);
+    const std::string conf = folder.read("appVersion.conf");
+    EXPECT_EQ(conf, withStamps(replaced(raisedConf, "buildNumber = 10", "buildNumber = 11"), stampsIn(conf)));
+}

@@ -1,0 +1,48 @@
+#include "sampleFiles.h"
+
+#include "replaced.h"
+
+const std::string completeConf =
+    "[buildInformation]\n"
+    "buildDate = 2019-07-25 09:48:03\n"
+    "buildNumber = 9\n"
+    "companyName = Zyl Software\n"
+    "copyright = Copyright (c) 2019 Zyl Software\n"
+    "fileDecription = Console tool\n"
+    "internalName = tool\n"
+    "majorRevision = 3\n"
+    "majorVersion = 1\n"
+    "minorRevision = 4\n"
+    "minorVersion = 2\n"
+    "originalFilename = tool.exe\n"
+    "productName = Tool\n";
+
+const std::string raisedConf =
+    replaced(replaced(completeConf, "2019-07-25 09:48:03", "@DATE@"), "buildNumber = 9", "buildNumber = 10");
+
+const std::string raisedHeader =
+    "#ifndef APPVERSION_@GUARD@_H\n"
+    "#define APPVERSION_@GUARD@_H\n"
+    "\n"
+    "#define COMPANY_NAME      \"Zyl Software\"\n"
+    "#define PRODUCT_NAME      \"Tool\"\n"
+    "#define FILE_DESCRIPTION  \"Console tool\"\n"
+    "#define ORIGINAL_FILENAME \"tool.exe\"\n"
+    "#define INTERNAL_NAME     \"tool\"\n"
+    "#define COPYRIGHT         \"Copyright (c) 2019 Zyl Software\"\n"
+    "#define FULL_VERSION      \"1.2.3.4 build 10\"\n"
+    "#define LONG_VERSION      \"1.2.3.4\"\n"
+    "#define SHORT_VERSION     \"1.2\"\n"
+    "#define BUILD_DATE        \"@DATE@\"\n"
+    "#define BUILD_NUMBER      10\n"
+    "#define MAJOR_VERSION     1\n"
+    "#define MINOR_VERSION     2\n"
+    "#define MAJOR_REVISION    3\n"
+    "#define MINOR_REVISION    4\n"
+    "\n"
+    "#endif // APPVERSION_@GUARD@_H\n";
+
+const std::string earlierHeader =
+    replaced(replaced(replaced(replaced(raisedHeader, "@GUARD@", "20190725094803"), "@DATE@", "2019-07-25 09:48:03"),
+                      "build 10", "build 9"),
+             "BUILD_NUMBER      10", "BUILD_NUMBER      9");

@@ -1,0 +1,156 @@
+// SemVer's entries use the fixed names version.xml and version.h in the working directory; each test runs
+// in a scratch folder of its own.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Outcome.h"
+#include "ScratchFolder.h"
+#include "VersionValues.h"
+#include "core/SemVer.h"
+
+using core::semver::SemVer;
+using core::semver::VersionData;
+
+namespace {
+
+const std::string validFile =
+    "<Zyl_semver Version=\"1.0.0\"><General><companyName>Zyl</companyName></General>"
+    "<Build><major>1</major><minor>4</minor><patch>7</patch><build>20</build>"
+    "<buildDate>1700000000</buildDate></Build></Zyl_semver>";
+
+class SemVerInScratchFolder : public testing::Test {
+protected:
+    SemVerInScratchFolder() {
+        char current[PATH_MAX];
+        if (!getcwd(current, sizeof current) || chdir(folder.path().c_str()) != 0) ADD_FAILURE() << "cannot chdir";
+        previousFolder = current;
+    }
+    ~SemVerInScratchFolder() override {
+        if (chdir(previousFolder.c_str()) != 0) ADD_FAILURE() << "cannot chdir back";
+    }
+
+    // The record's entry run with stderr captured; what it wrote there.
+    std::string errorsOf(void (SemVer::*entry)()) {
+        return outcomeOf([&] { (record.*entry)(); }).errorStream;
+    }
+
+    ScratchFolder folder;
+    std::string previousFolder;
+    SemVer record;
+};
+
+}  // namespace
+
+TEST_F(SemVerInScratchFolder, LoadThenSaveSetsLoaded) {
+    folder.write("version.xml", validFile);
+    EXPECT_EQ("", errorsOf(&SemVer::load));
+    EXPECT_TRUE(record.loaded);
+    expectSameData(makeData("Zyl", "", "", 1, 4, 7, 20, 1700000000), record.data);
+
+    record.data.build = 21;
+    EXPECT_EQ("", errorsOf(&SemVer::save));
+    EXPECT_TRUE(record.loaded);
+    EXPECT_NE(std::string::npos, folder.read("version.xml").find("<build>21</build>"));
+    EXPECT_EQ(std::vector<std::string>{"version.xml"}, folder.names());
+}
+
+TEST_F(SemVerInScratchFolder, MissingFileFailsQuietlyAndNeedsNoBackup) {
+    record.loaded = true;
+    const VersionData before = record.data;
+    EXPECT_EQ("unable to load version file: unable to load xml file\n", errorsOf(&SemVer::load));
+    EXPECT_FALSE(record.loaded);
+    expectSameData(before, record.data);
+
+    EXPECT_EQ("", errorsOf(&SemVer::save));
+    EXPECT_TRUE(record.loaded);
+    EXPECT_EQ(std::vector<std::string>{"version.xml"}, folder.names());
+}
+
+TEST_F(SemVerInScratchFolder, FailedSaveClearsLoaded) {
+    folder.write("version.xml", validFile);
+    record.load();
+    ASSERT_TRUE(record.loaded);
+    std::filesystem::remove(folder.file("version.xml"));
+    std::filesystem::create_directory(folder.file("version.xml"));
+    EXPECT_EQ("unable to save version file: save xml file error\n", errorsOf(&SemVer::save));
+    EXPECT_FALSE(record.loaded);
+}
+
+struct Unloadable {
+    const char* name;
+    std::string content;
+};
+
+void PrintTo(const Unloadable& unloadable, std::ostream* out) { *out << unloadable.name; }
+
+const Unloadable unloadables[] = {
+    {"Malformed", "<Zyl_semver><General>"},
+    {"Empty", ""},
+    {"NoRoot", "<Other/>"},
+    {"BadNumber", "<Zyl_semver><Build><major>one</major></Build></Zyl_semver>"},
+};
+
+class SemVerBackup : public SemVerInScratchFolder, public testing::WithParamInterface<Unloadable> {};
+
+TEST_P(SemVerBackup, SaveKeepsTheFileThatFailedToLoad) {
+    folder.write("version.xml", GetParam().content);
+    folder.write("version.xml.bak", "an older backup");
+    errorsOf(&SemVer::load);
+    ASSERT_FALSE(record.loaded);
+
+    EXPECT_EQ("unable to load version file: kept the old file as version.xml.bak\n", errorsOf(&SemVer::save));
+    EXPECT_TRUE(record.loaded);
+    EXPECT_EQ(GetParam().content, folder.read("version.xml.bak"));
+    EXPECT_EQ((std::vector<std::string>{"version.xml", "version.xml.bak"}), folder.names());
+
+    // The saved file loads, so a second save must not overwrite the backup with it.
+    EXPECT_EQ("", errorsOf(&SemVer::save));
+    EXPECT_EQ(GetParam().content, folder.read("version.xml.bak"));
+}
+
+TEST_P(SemVerBackup, NoBackupNoSave) {
+    folder.write("version.xml", GetParam().content);
+    std::filesystem::create_directory(folder.file("version.xml.bak"));
+    errorsOf(&SemVer::load);
+
+    EXPECT_EQ("unable to save version file: unable to keep the old file as version.xml.bak\n",
+              errorsOf(&SemVer::save));
+    EXPECT_FALSE(record.loaded);
+    EXPECT_EQ(GetParam().content, folder.read("version.xml"));
+    EXPECT_EQ((std::vector<std::string>{"version.xml", "version.xml.bak"}), folder.names());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SemVerBackup, testing::ValuesIn(unloadables),
+                         [](const testing::TestParamInfo<Unloadable>& info) { return std::string(info.param.name); });
+
+TEST_F(SemVerInScratchFolder, WriteHeaderLeavesLoadedAlone) {
+    for (const bool loaded : {false, true}) {
+        SCOPED_TRACE(loaded ? "loaded" : "not loaded");
+        record.loaded = loaded;
+        bool written = false;
+        EXPECT_EQ("", outcomeOf([&] { written = record.writeHeader(); }).errorStream);
+        EXPECT_TRUE(written);
+        EXPECT_EQ(loaded, record.loaded);
+    }
+    EXPECT_EQ(std::vector<std::string>{"version.h"}, folder.names());
+}
+
+TEST_F(SemVerInScratchFolder, FailedHeaderSaysSoAndReportsIt) {
+    std::filesystem::create_directory(folder.file("version.h"));
+    for (const bool loaded : {false, true}) {
+        SCOPED_TRACE(loaded ? "loaded" : "not loaded");
+        record.loaded = loaded;
+        bool written = true;
+        EXPECT_EQ("unable to write header file: unable to create header file\n",
+                  outcomeOf([&] { written = record.writeHeader(); }).errorStream);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(loaded, record.loaded);
+    }
+    EXPECT_EQ(std::vector<std::string>{"version.h"}, folder.names());
+}

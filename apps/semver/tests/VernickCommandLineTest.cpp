@@ -1,0 +1,46 @@
+// The real program's command line: the logo line and the command lines that end the run at once.
+#include "VernickRunTest.h"
+
+namespace {
+
+class VernickCommandLineTest : public VernickRunTest {};
+
+struct Rejected {
+    const char* name;
+    std::vector<std::string> args;
+    const char* complaint;  // the toolkit's line for an error, empty for help
+};
+
+class VernickRejectedTest : public VernickRunTest, public testing::WithParamInterface<Rejected> {};
+
+const Rejected rejected[] = {
+    {"shortHelp", {"-h"}, ""},
+    {"longHelp", {"--help"}, ""},
+    {"unknownSwitch", {"-x"}, "Unknown option 'x'"},
+    {"slashSwitch", {"/s"}, "Unexpected parameter '/s'"},
+    {"positional", {"-s", "version.xml"}, "Unexpected parameter 'version.xml'"},
+};
+
+}  // namespace
+
+TEST_F(VernickCommandLineTest, LogoLineIsTheOnlyOutput) {
+    dir.write("version.xml", testsupport::versionXml(stored));
+    const testsupport::Finished finished = run({"-s"});
+    EXPECT_EQ(finished.status, 0) << finished.err;
+    EXPECT_EQ(finished.out, logoLine);
+}
+
+TEST_P(VernickRejectedTest, EndsWithStatus255AndTouchesNoFile) {
+    dir.write("version.xml", testsupport::versionXml(stored));
+    const auto untouched = dir.snapshot();
+
+    const testsupport::Finished finished = run(GetParam().args);
+    EXPECT_EQ(finished.status, 255);
+    EXPECT_EQ(finished.out, logoLine);
+    EXPECT_NE(finished.err.find("Usage: Vernick [-h] [-M] [-m] [-p] [-r] [-s]"), std::string::npos) << finished.err;
+    EXPECT_NE(finished.err.find(GetParam().complaint), std::string::npos) << finished.err;
+    EXPECT_EQ(dir.snapshot(), untouched);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, VernickRejectedTest, testing::ValuesIn(rejected),
+                         [](const testing::TestParamInfo<Rejected>& info) { return std::string(info.param.name); });

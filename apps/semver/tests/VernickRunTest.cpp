@@ -1,0 +1,33 @@
+#include "VernickRunTest.h"
+
+#include "XvfbServer.h"
+
+namespace {
+
+// Started by the first test that runs the program, stopped when the test program ends.
+void ensureDisplay() { static testsupport::XvfbServer display; }
+
+}  // namespace
+
+VernickRunTest::VernickRunTest() { ensureDisplay(); }
+
+testsupport::Launch VernickRunTest::vernick(const std::vector<std::string>& args) const {
+    testsupport::Launch launch{{VERNICK_PATH}, dir.path().string(), {"TZ=UTC", "NO_AT_BRIDGE=1"}};
+    launch.args.insert(launch.args.end(), args.begin(), args.end());
+    return launch;
+}
+
+testsupport::Finished VernickRunTest::run(const std::vector<std::string>& args) {
+    before = std::time(nullptr);
+    testsupport::Finished finished = testsupport::runToEnd(vernick(args));
+    after = std::time(nullptr);
+    return finished;
+}
+
+testsupport::Finished VernickRunTest::tool(const std::vector<std::string>& args) {
+    return testsupport::runToEnd({args}, std::chrono::seconds(30));
+}
+
+core::semver::VersionData VernickRunTest::expectSavedWithRunDate(const core::semver::VersionData& values) const {
+    return testsupport::expectSavedWithRunDate(dir.read("version.xml"), values, before, after);
+}

@@ -1,0 +1,90 @@
+// Silent runs of the real program: the files that each switch leaves, and runs whose files cannot be written.
+#include <filesystem>
+
+#include "VernickRunTest.h"
+
+using core::semver::VersionData;
+
+namespace {
+
+class VernickSilentRunTest : public VernickRunTest {
+protected:
+    void SetUp() override { dir.write("version.xml", testsupport::versionXml(stored)); }
+
+    VersionData raisedBuild() const {
+        VersionData values = stored;
+        values.build = 21;
+        return values;
+    }
+};
+
+struct Switches {
+    const char* name;
+    std::vector<std::string> args;
+    std::uint64_t major, minor, patch;
+    bool header;
+};
+
+class VernickSwitchTest : public VernickSilentRunTest, public testing::WithParamInterface<Switches> {};
+
+const Switches switches[] = {
+    {"buildOnly", {"-s"}, 1, 4, 7, false},
+    {"major", {"-s", "-M"}, 2, 4, 7, false},
+    {"minor", {"-s", "--minor"}, 1, 5, 7, false},
+    {"patch", {"--silent", "-p"}, 1, 4, 8, false},
+    {"all", {"-s", "-M", "-m", "-p"}, 2, 5, 8, false},
+    {"release", {"-s", "-r"}, 1, 4, 7, true},
+    {"majorRelease", {"-s", "--release", "--major"}, 2, 4, 7, true},
+};
+
+}  // namespace
+
+TEST_P(VernickSwitchTest, RaisesTheNamedCountersAndTheBuild) {
+    const testsupport::Finished finished = run(GetParam().args);
+    ASSERT_EQ(finished.status, 0) << finished.err;
+
+    VersionData expected = raisedBuild();
+    expected.major = GetParam().major;
+    expected.minor = GetParam().minor;
+    expected.patch = GetParam().patch;
+    expected = expectSavedWithRunDate(expected);
+    if (GetParam().header) {
+        EXPECT_EQ(dir.read("version.h"), testsupport::versionHeader(expected));
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(dir / "version.h"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SilentRuns, VernickSwitchTest, testing::ValuesIn(switches),
+                         [](const testing::TestParamInfo<Switches>& info) { return std::string(info.param.name); });
+
+TEST_F(VernickSilentRunTest, FailedSaveStillWritesTheHeaderAndEndsWithMinusOne) {
+    std::filesystem::remove(dir / "version.xml");
+    std::filesystem::create_directory(dir / "version.xml");  // loads nothing, and cannot be replaced by a file
+
+    const testsupport::Finished finished = run({"-s", "-r"});
+    EXPECT_EQ(finished.status, 255);
+    EXPECT_NE(finished.err.find("unable to save version file: "), std::string::npos) << finished.err;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "version.xml"));
+    EXPECT_NE(dir.read("version.h").find("fullVersion = \"0.0.0 b1\""), std::string::npos);
+}
+
+TEST_F(VernickSilentRunTest, FailedHeaderEndsWithMinusOneAfterTheSave) {
+    std::filesystem::create_directory(dir / "version.h");
+
+    const testsupport::Finished finished = run({"-s", "-r"});
+    EXPECT_EQ(finished.status, 255);
+    expectSavedWithRunDate(raisedBuild());
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "version.h"));
+}
+
+// A file-size limit makes the writes fail: the run reports it instead of being killed, and the old file stays.
+TEST_F(VernickSilentRunTest, FileSizeLimitIsAReportedFailure) {
+    testsupport::Launch launch = vernick({"-s", "-r"});
+    launch.fileSizeLimit = 0;
+    const testsupport::Finished finished = testsupport::runToEnd(launch);
+    EXPECT_EQ(finished.status, 255) << finished.err;
+    EXPECT_NE(finished.err.find("unable to save version file: "), std::string::npos) << finished.err;
+    EXPECT_EQ(dir.read("version.xml"), testsupport::versionXml(stored));
+    EXPECT_FALSE(std::filesystem::exists(dir / "version.h"));
+}

@@ -1,0 +1,202 @@
+#include "Vernick.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <wx/button.h>
+
+#include "ScratchDir.h"
+#include "VersionFiles.h"
+#include "core/SemVer.h"
+#include "gui/MainDialog.h"
+
+using core::semver::VersionData;
+
+namespace {
+
+// Runs the application's start-up and exit hooks in a scratch working directory, with the event
+// loop's part (closing the dialog) done by the test.
+class VernickTest : public testing::Test {
+protected:
+    void SetUp() override {
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(dir.path());
+        core::semver::SemVer::instance()->data = VersionData();
+        core::semver::SemVer::instance()->loaded = false;
+    }
+    void TearDown() override {
+        if (gui::MainDialog* left = dialog()) left->Destroy();
+        wxTheApp->ProcessIdle();
+        std::filesystem::current_path(previous);
+    }
+
+    // OnInit with these arguments after the program name.
+    bool start(const std::vector<std::string>& args) {
+        std::vector<std::string> all = {"Vernick"};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& arg : all) argv.push_back(arg.data());
+        app().argc = static_cast<int>(argv.size());
+        app().argv.Init(app().argc, argv.data());
+        before = std::time(nullptr);
+        const bool started = app().OnInit();
+        after = std::time(nullptr);
+        return started;
+    }
+    // What the event loop does once the dialog is closed: delete it; then the exit hook.
+    int finish() {
+        wxTheApp->ProcessIdle();
+        EXPECT_EQ(dialog(), nullptr) << "the dialog outlived its close";
+        return app().OnExit();
+    }
+    void click(wxWindowID id) {
+        gui::MainDialog* shown = dialog();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(shown->IsShown());
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(shown->FindWindow(id));
+        shown->FindWindow(id)->GetEventHandler()->ProcessEvent(event);
+    }
+
+    static Vernick& app() { return wxGetApp(); }
+    // The dialog that is still open, if any.
+    static gui::MainDialog* dialog() {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* found = dynamic_cast<gui::MainDialog*>(window);
+            if (found && !wxTheApp->IsScheduledForDestruction(found)) return found;
+        }
+        return nullptr;
+    }
+    const VersionData& record() const { return core::semver::SemVer::instance()->data; }
+
+    // Expects version.xml to hold values with a build date of this run's start-up; returns them with that date.
+    VersionData expectSavedWithRunDate(const VersionData& values) const {
+        return testsupport::expectSavedWithRunDate(dir.read("version.xml"), values, before, after);
+    }
+
+    testsupport::ScratchDir dir;
+    std::filesystem::path previous;
+    std::time_t before = 0;
+    std::time_t after = 0;
+    const VersionData stored = testsupport::versionValues("Acme", "Rocket", "(c) Acme", 1, 4, 7, 20, 1600000000);
+};
+
+struct Increment {
+    const char* name;
+    std::vector<std::string> args;
+    std::uint64_t major, minor, patch, build;
+};
+
+class VernickIncrementTest : public VernickTest, public testing::WithParamInterface<Increment> {};
+
+const Increment increments[] = {
+    {"none", {"-s"}, 1, 4, 7, 21},
+    {"major", {"-s", "-M"}, 2, 4, 7, 21},
+    {"minor", {"-s", "-m"}, 1, 5, 7, 21},
+    {"patch", {"-s", "-p"}, 1, 4, 8, 21},
+    {"all", {"-s", "-M", "-m", "-p"}, 2, 5, 8, 21},
+    {"longNames", {"--silent", "--major", "--minor", "--patch"}, 2, 5, 8, 21},
+};
+
+}  // namespace
+
+// A silent run accepts the raised values unseen and closes the dialog at once.
+TEST_P(VernickIncrementTest, SilentRunStoresTheRaisedCounters) {
+    dir.write("version.xml", testsupport::versionXml(stored));
+    ASSERT_TRUE(start(GetParam().args));
+    EXPECT_EQ(dialog(), nullptr) << "the dialog was left open";
+    EXPECT_EQ(record().major, GetParam().major);
+    EXPECT_EQ(record().minor, GetParam().minor);
+    EXPECT_EQ(record().patch, GetParam().patch);
+    EXPECT_EQ(record().build, GetParam().build);
+    EXPECT_EQ(record().companyName, "Acme");
+
+    EXPECT_EQ(finish(), 0);
+    VersionData expected = stored;
+    expected.major = GetParam().major;
+    expected.minor = GetParam().minor;
+    expected.patch = GetParam().patch;
+    expected.build = GetParam().build;
+    expectSavedWithRunDate(expected);
+    EXPECT_FALSE(std::filesystem::exists(dir / "version.h"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, VernickIncrementTest, testing::ValuesIn(increments),
+                         [](const testing::TestParamInfo<Increment>& info) { return std::string(info.param.name); });
+
+TEST_F(VernickTest, RejectedCommandLinesTouchNothing) {
+    const std::vector<std::vector<std::string>> lines = {{"-h"}, {"--help"}, {"-x"}, {"/s"}, {"-s", "extra"}};
+    dir.write("version.xml", testsupport::versionXml(stored));
+    const auto untouched = dir.snapshot();
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.back());
+        EXPECT_FALSE(start(line));
+        EXPECT_EQ(dialog(), nullptr);
+        EXPECT_EQ(dir.snapshot(), untouched);
+    }
+}
+
+TEST_F(VernickTest, InteractiveOkStoresTheRaisedValues) {
+    dir.write("version.xml", testsupport::versionXml(stored));
+    ASSERT_TRUE(start({"-p", "-r"}));
+    click(wxID_OK);
+    EXPECT_EQ(finish(), 0);
+    VersionData expected = stored;
+    expected.patch = 8;
+    expected.build = 21;
+    EXPECT_EQ(dir.read("version.h"), testsupport::versionHeader(expectSavedWithRunDate(expected)));
+}
+
+TEST_F(VernickTest, InteractiveCancelStoresTheValuesAsLoaded) {
+    dir.write("version.xml", testsupport::versionXml(stored));
+    ASSERT_TRUE(start({"-M"}));
+    click(wxID_CANCEL);
+    EXPECT_EQ(finish(), 0);
+    EXPECT_EQ(dir.read("version.xml"), testsupport::versionXml(stored));
+}
+
+// Without a file to load, even a silent run asks the user, starting from the record's defaults.
+TEST_F(VernickTest, SilentRunWithoutVersionFileShowsTheDialog) {
+    ASSERT_TRUE(start({"-s"}));
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_TRUE(dialog()->IsShown());
+    EXPECT_EQ(dialog()->editData.build, 1u);
+    EXPECT_EQ(dialog()->commitData.build, 0u);
+    const std::int64_t created = dialog()->commitData.buildDate;
+    click(wxID_CANCEL);
+    EXPECT_EQ(finish(), 0);
+    EXPECT_EQ(dir.read("version.xml"), testsupport::versionXml(testsupport::versionValues("", "", "", 0, 0, 0, 0,
+                                                                                        created)));
+}
+
+TEST_F(VernickTest, FailedSaveGivesMinusOneAndTheHeaderIsStillWritten) {
+    dir.write("version.xml", testsupport::versionXml(stored));
+    ASSERT_TRUE(start({"-s", "-r"}));
+    std::filesystem::remove(dir / "version.xml");
+    std::filesystem::create_directory(dir / "version.xml");  // cannot be replaced by a file
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(finish(), -1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("unable to save version file: "), std::string::npos);
+    EXPECT_FALSE(core::semver::SemVer::instance()->loaded);
+    VersionData expected = stored;
+    expected.build = 21;
+    expected.buildDate = record().buildDate;
+    EXPECT_EQ(dir.read("version.h"), testsupport::versionHeader(expected));
+}
+
+TEST_F(VernickTest, FailedHeaderGivesMinusOne) {
+    dir.write("version.xml", testsupport::versionXml(stored));
+    std::filesystem::create_directory(dir / "version.h");
+    ASSERT_TRUE(start({"-s", "-r"}));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(finish(), -1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(core::semver::SemVer::instance()->loaded);
+    VersionData expected = stored;
+    expected.build = 21;
+    expectSavedWithRunDate(expected);
+}
