@@ -57,11 +57,11 @@ def main() -> None:
         Case("wx floor", command(args.floor.resolve())),
         Case("Vernick -s -r", command(vernick, "-s", "-r")),
     ], release, env)
-    # The price of durability: the same small write with and without its fsync.
+    # The price of durability: the same small write into a new file, with and without its fsync.
     copy = ["dd", "if=buildmark/appVersion.conf", "of=synced.out", "status=none"]
     fsync_results = run_group("One small write with and without fsync", [
-        Case("write", command(*copy)),
-        Case("write + fsync", command(*copy, "conv=fsync")),
+        Case("write", command(*copy), "rm -f synced.out"),
+        Case("write + fsync", command(*copy, "conv=fsync"), "rm -f synced.out"),
     ], step, env)
 
     page = report.Page(step_results, conf_results, xml_results, sizes, gui_results, fsync_results)

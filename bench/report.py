@@ -68,7 +68,8 @@ def machine(scratch: Path) -> str:
     """Describes the machine, the date and the tools of this run."""
     cpu = next((line.split(":", 1)[1].strip() for line in Path("/proc/cpuinfo").read_text().splitlines()
                 if line.startswith("model name")), platform.processor())
-    fs = subprocess.run(["stat", "-f", "-c", "%T", str(scratch)], capture_output=True, text=True).stdout.strip()
+    fs = subprocess.run(["findmnt", "-n", "-o", "FSTYPE", "-T", str(scratch)], capture_output=True,
+                        text=True).stdout.strip()
     tools = [command_version(["hyperfine", "--version"]), command_version(["cmake", "--version"]),
              command_version(["bumpversion", "--version"]), command_version(["autorevision", "-V"])]
     return (f"Run of {time.strftime('%Y-%m-%d %H:%M %Z')} on {cpu}, {len(os.sched_getaffinity(0))} cores, "

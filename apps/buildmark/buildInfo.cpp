@@ -9,21 +9,13 @@ namespace {
 const std::string section = "buildInformation";
 
 // The keys in the order they are read; "fileDecription" is the key that existing files use.
-struct textField {
-    const char* key;
-    std::string buildInfo::*field;
-};
-const textField textFields[] = {
+const namedField<std::string> textFields[] = {
     {"companyName", &buildInfo::companyName},     {"productName", &buildInfo::productName},
     {"fileDecription", &buildInfo::fileDescription}, {"originalFilename", &buildInfo::originalFilename},
     {"internalName", &buildInfo::internalName},   {"copyright", &buildInfo::copyright},
 };
 
-struct numberField {
-    const char* key;
-    std::int32_t buildInfo::*field;
-};
-const numberField numberFields[] = {
+const namedField<std::int32_t> numberFields[] = {
     {"majorVersion", &buildInfo::majorVersion},   {"minorVersion", &buildInfo::minorVersion},
     {"majorRevision", &buildInfo::majorRevision}, {"minorRevision", &buildInfo::minorRevision},
     {"buildNumber", &buildInfo::buildNumber},
@@ -38,8 +30,8 @@ buildInfo readBuildInfo(const std::string& confFileName) {
         zyl_toolsBox::iniFile file;
         file.load(confFileName);
         buildInfo info;
-        for (const auto& text : textFields) info.*text.field = file.getValue(section, text.key, "");
-        for (const auto& number : numberFields) info.*number.field = file.getInt(section, number.key);
+        for (const auto& text : textFields) info.*text.member = file.getValue(section, text.name, "");
+        for (const auto& number : numberFields) info.*number.member = file.getInt(section, number.name);
         info.buildDate = file.getValue(section, dateKey, "");
         return info;
     } catch (const std::exception&) {
@@ -49,8 +41,8 @@ buildInfo readBuildInfo(const std::string& confFileName) {
 
 void writeBuildInfo(const std::string& confFileName, const buildInfo& info) {
     zyl_toolsBox::iniFile file;
-    for (const auto& text : textFields) file.setValue(section, text.key, info.*text.field);
-    for (const auto& number : numberFields) file.setValue(section, number.key, std::to_string(info.*number.field));
+    for (const auto& text : textFields) file.setValue(section, text.name, info.*text.member);
+    for (const auto& number : numberFields) file.setValue(section, number.name, std::to_string(info.*number.member));
     file.setValue(section, dateKey, info.buildDate);
     file.save(confFileName);
 }

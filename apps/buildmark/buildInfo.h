@@ -20,6 +20,13 @@ struct buildInfo {
     std::string buildDate;
 };
 
+// A field of the record with a name for it: its key in the file, or its question on the console.
+template <typename T>
+struct namedField {
+    const char* name;
+    T buildInfo::*member;
+};
+
 // The record in `confFileName`, missing keys defaulted after their "not found" lines;
 // throws std::runtime_error "Unable to open conf file" when the file cannot be read or a number does not convert.
 buildInfo readBuildInfo(const std::string& confFileName);

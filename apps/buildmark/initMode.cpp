@@ -10,21 +10,13 @@
 namespace {
 
 // The questions double as the summary's labels.
-struct textPrompt {
-    const char* question;
-    std::string buildInfo::*field;
-};
-const textPrompt textPrompts[] = {
+const namedField<std::string> textPrompts[] = {
     {"Company name", &buildInfo::companyName},         {"Product name", &buildInfo::productName},
     {"File description", &buildInfo::fileDescription}, {"Original file name", &buildInfo::originalFilename},
     {"Internal file name", &buildInfo::internalName},  {"Copyright", &buildInfo::copyright},
 };
 
-struct numberPrompt {
-    const char* question;
-    std::int32_t buildInfo::*field;
-};
-const numberPrompt numberPrompts[] = {
+const namedField<std::int32_t> numberPrompts[] = {
     {"Major version", &buildInfo::majorVersion},   {"Minor version", &buildInfo::minorVersion},
     {"Major revision", &buildInfo::majorRevision}, {"Minor revision", &buildInfo::minorRevision},
     {"Build number", &buildInfo::buildNumber},
@@ -65,9 +57,9 @@ initMode::initMode(const commandOptions& options) {
 initMode::~initMode() = default;
 
 bool initMode::askBuildInfo() {
-    for (const auto& prompt : textPrompts) info.*prompt.field = askValue(prompt.question, info.*prompt.field);
+    for (const auto& prompt : textPrompts) info.*prompt.member = askValue(prompt.name, info.*prompt.member);
     for (const auto& prompt : numberPrompts)
-        info.*prompt.field = zyl_toolsBox::toInt(askValue(prompt.question, std::to_string(info.*prompt.field)));
+        info.*prompt.member = zyl_toolsBox::toInt(askValue(prompt.name, std::to_string(info.*prompt.member)));
     std::cout << "\n\n" << rule << "--- build information ---\n" << rule;
     printBuildInfo();
     std::cout << rule;
@@ -75,6 +67,6 @@ bool initMode::askBuildInfo() {
 }
 
 void initMode::printBuildInfo() const {
-    for (const auto& prompt : textPrompts) label(prompt.question) << info.*prompt.field << "\n";
-    for (const auto& prompt : numberPrompts) label(prompt.question) << info.*prompt.field << "\n";
+    for (const auto& prompt : textPrompts) label(prompt.name) << info.*prompt.member << "\n";
+    for (const auto& prompt : numberPrompts) label(prompt.name) << info.*prompt.member << "\n";
 }

@@ -5,27 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "buildInfo.h"
+#include "expectError.h"
 #include "replaced.h"
+#include "sampleFiles.h"
 #include "scratchFolder.h"
 #include "streamCapture.h"
 
 namespace {
 
-const std::string completeFile =
-    "[buildInformation]\n"
-    "buildDate = 2019-07-25 09:48:03\n"
-    "buildNumber = 9\n"
-    "companyName = Zyl Software\n"
-    "copyright = Copyright (c) 2019 Zyl Software\n"
-    "fileDecription = Console tool\n"
-    "internalName = tool\n"
-    "majorRevision = 3\n"
-    "majorVersion = 1\n"
-    "minorRevision = 4\n"
-    "minorVersion = 2\n"
-    "originalFilename = tool.exe\n"
-    "productName = Tool\n";
-
+// What completeConf holds.
 buildInfo completeRecord() {
     buildInfo info;
     info.companyName = "Zyl Software";
@@ -77,18 +65,18 @@ TEST(readBuildInfo, readsTheRecordAndReportsMissingKeysInOrder) {
         buildInfo expected;
         std::string errors;
     } cases[] = {
-        {"complete", completeFile, completeRecord(), ""},
-        {"CR LF line ends", replaced(completeFile, "\n", "\r\n"), completeRecord(), ""},
-        {"number followed by text", completeFile + "buildNumber = 12 (nightly)\n",
+        {"complete", completeConf, completeRecord(), ""},
+        {"CR LF line ends", replaced(completeConf, "\n", "\r\n"), completeRecord(), ""},
+        {"number followed by text", completeConf + "buildNumber = 12 (nightly)\n",
          changed([](buildInfo& i) { i.buildNumber = 12; }), ""},
-        {"negative number", completeFile + "majorVersion = -3\n", changed([](buildInfo& i) { i.majorVersion = -3; }),
+        {"negative number", completeConf + "majorVersion = -3\n", changed([](buildInfo& i) { i.majorVersion = -3; }),
          ""},
-        {"blanks around a value", completeFile + "productName = \t Tool 2 \r\n",
+        {"blanks around a value", completeConf + "productName = \t Tool 2 \r\n",
          changed([](buildInfo& i) { i.productName = "Tool 2"; }), ""},
-        {"section and key repeated", completeFile + "[other]\ncompanyName = Other\n[buildInformation]\ncompanyName = A\ncompanyName = B\n",
+        {"section and key repeated", completeConf + "[other]\ncompanyName = Other\n[buildInformation]\ncompanyName = A\ncompanyName = B\n",
          changed([](buildInfo& i) { i.companyName = "B"; }), ""},
         {"file description under its own spelling",
-         replaced(completeFile, "fileDecription = Console tool", "fileDescription = x"),
+         replaced(completeConf, "fileDecription = Console tool", "fileDescription = x"),
          changed([](buildInfo& i) { i.fileDescription.clear(); }), notFound({"fileDecription"})},
         {"keys missing", "[buildInformation]\ncompanyName = Zyl\nminorVersion = 4\n",
          changed([](buildInfo& i) { i = {}; i.companyName = "Zyl"; i.minorVersion = 4; }),
@@ -126,19 +114,14 @@ TEST(readBuildInfo, failsWholeOnAnUnreadableFileOrABadNumber) {
         scratchFolder folder;
         if (c.contents) folder.write("app.conf", c.contents);
         streamCapture errors(std::cerr);
-        try {
-            readBuildInfo(folder.file("app.conf"));
-            ADD_FAILURE() << "no error";
-        } catch (const std::runtime_error& error) {
-            EXPECT_STREQ(error.what(), "Unable to open conf file");
-        }
+        expectError<std::runtime_error>([&] { readBuildInfo(folder.file("app.conf")); }, "Unable to open conf file");
     }
 }
 
 TEST(writeBuildInfo, writesThirteenLinesInKeyOrder) {
     scratchFolder folder;
     writeBuildInfo(folder.file("app.conf"), completeRecord());
-    EXPECT_EQ(folder.read("app.conf"), completeFile);
+    EXPECT_EQ(folder.read("app.conf"), completeConf);
 }
 
 TEST(writeBuildInfo, writesEmptyTextsAndNegativeNumbers) {
@@ -168,7 +151,7 @@ TEST(writeBuildInfo, replacesEverythingTheFileHeldBefore) {
     scratchFolder folder;
     folder.write("app.conf", "# notes\n[aaa]\nkey = value\n[buildInformation]\nextra = 1\nbuildNumber = 1\n");
     writeBuildInfo(folder.file("app.conf"), completeRecord());
-    EXPECT_EQ(folder.read("app.conf"), completeFile);
+    EXPECT_EQ(folder.read("app.conf"), completeConf);
 }
 
 TEST(writeBuildInfo, readsBackAsTheSameRecord) {
@@ -184,10 +167,6 @@ TEST(writeBuildInfo, readsBackAsTheSameRecord) {
 
 TEST(writeBuildInfo, reportsAFileThatCannotBeCreated) {
     scratchFolder folder;
-    try {
-        writeBuildInfo(folder.file("missing/app.conf"), completeRecord());
-        ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "Unable to create conf file");
-    }
+    expectError<std::runtime_error>([&] { writeBuildInfo(folder.file("missing/app.conf"), completeRecord()); },
+                                    "Unable to create conf file");
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "confLock.h"
+#include "expectError.h"
 #include "scratchFolder.h"
 
 namespace {
@@ -26,12 +27,7 @@ private:
 };
 
 void expectBusy(const std::string& confFileName) {
-    try {
-        confLock lock(confFileName, 30ms);
-        ADD_FAILURE() << "locked although another run holds the lock";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "Unable to lock conf file");
-    }
+    expectError<std::runtime_error>([&] { confLock lock(confFileName, 30ms); }, "Unable to lock conf file");
 }
 
 }  // namespace

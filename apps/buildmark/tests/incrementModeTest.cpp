@@ -1,16 +1,13 @@
 // "-i" as a build script runs it: the configuration and the header it leaves, byte for byte.
-#include <map>
-
 #include <gtest/gtest.h>
 
 #include "buildmarkRun.h"
+#include "runCase.h"
 #include "replaced.h"
 #include "sampleFiles.h"
 #include "stamps.h"
 
 namespace {
-
-using files = std::map<std::string, std::string>;
 
 const std::string incrementOut = banner + "Auto-increment mode\n";
 
@@ -38,39 +35,6 @@ const std::string partialConf =
     "buildNumber = 41\n"
     "[other]\n"
     "key = value\n";
-
-struct incrementCase {
-    const char* name;
-    std::vector<std::string> arguments;
-    files before;
-    std::string err;
-    int status;
-    files after;  // every file of the folder afterwards, with the run's stamps as placeholders
-};
-
-void check(const incrementCase& c) {
-    SCOPED_TRACE(c.name);
-    scratchFolder folder;
-    for (const auto& [name, contents] : c.before) folder.write(name, contents);
-    const childResult result = runBuildmark(c.arguments, {folder.path()});
-    EXPECT_EQ(result.out, incrementOut);
-    EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(result.status, c.status);
-
-    std::vector<std::string> expectedNames;
-    std::string written;
-    for (const auto& [name, contents] : c.after) {
-        expectedNames.push_back(name);
-        written += folder.read(name);
-    }
-    EXPECT_EQ(folder.names(), expectedNames);
-    // The configuration comes first, so its date must also be the header's.
-    const stamps found = stampsIn(written);
-    for (const auto& [name, contents] : c.after) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(folder.read(name), withStamps(contents, found));
-    }
-}
 
 }  // namespace
 
@@ -175,14 +139,14 @@ TEST(incrementMode, completesAPartialConfigurationAndCopiesTextsUnchanged) {
 TEST(incrementMode, changesNothingWhenTheConfigurationCannotBeRead) {
     const std::string broken = replaced(completeConf, "buildNumber = 9", "buildNumber = abc");
     const std::string tooLarge = replaced(completeConf, "majorVersion = 1", "majorVersion = 99999999999");
-    const incrementCase cases[] = {
+    const runCase cases[] = {
         {"no configuration", {"-i"}, {}, "Unable to open conf file\n", 255, {}},
         {"letters for a number", {"-i"}, {{"appVersion.conf", broken}, {"appVersion.h", earlierHeader}},
          "Unable to open conf file\n", 255, {{"appVersion.conf", broken}, {"appVersion.h", earlierHeader}}},
         {"number out of range", {"-i"}, {{"appVersion.conf", tooLarge}}, "Unable to open conf file\n", 255,
          {{"appVersion.conf", tooLarge}}},
     };
-    for (const auto& c : cases) check(c);
+    for (const auto& c : cases) expectRun(c);
 }
 
 TEST(incrementMode, refusesToRaiseTheLargestBuildNumber) {
@@ -198,7 +162,7 @@ TEST(incrementMode, reportsAHeaderInAMissingFolderAfterSavingTheConfiguration) {
 }
 
 TEST(incrementMode, usesTheFilesTheCommandLineNames) {
-    const incrementCase cases[] = {
+    const runCase cases[] = {
         {"last -f wins", {"-f", "a.conf", "-f", "b.conf", "-o", "out.h", "-i"}, {{"b.conf", completeConf}}, "", 0,
          {{"b.conf", raisedConf}, {"out.h", raisedHeader}}},
         {"long forms", {"--confFile", "b.conf", "--headerFile", "out.h", "-i"}, {{"b.conf", completeConf}}, "", 0,
@@ -206,7 +170,7 @@ TEST(incrementMode, usesTheFilesTheCommandLineNames) {
         {"last mode wins", {"--init", "-i"}, {{"appVersion.conf", completeConf}}, "", 0,
          {{"appVersion.conf", raisedConf}, {"appVersion.h", raisedHeader}}},
     };
-    for (const auto& c : cases) check(c);
+    for (const auto& c : cases) expectRun(c);
 }
 
 TEST(incrementMode, twoRunsRaiseTheBuildNumberByTwo) {

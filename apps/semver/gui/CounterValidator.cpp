@@ -33,12 +33,12 @@ bool CounterValidator::Validate(wxWindow*) { return true; }
 bool CounterValidator::TransferToWindow() {
     wxWindow* window = GetWindow();
     if (!window || !counter) return false;
-    if (auto* spin = wxDynamicCast(window, wxSpinCtrl)) {
+    if (auto* spin = dynamic_cast<wxSpinCtrl*>(window)) {
         if (*counter > spinMaximum) return false;
         spin->SetValue(static_cast<int>(*counter));
         return true;
     }
-    if (auto* field = wxDynamicCast(window, wxTextCtrl)) {
+    if (auto* field = dynamic_cast<wxTextCtrl*>(window)) {
         field->ChangeValue(std::to_string(*counter));
         return true;
     }
@@ -48,11 +48,11 @@ bool CounterValidator::TransferToWindow() {
 bool CounterValidator::TransferFromWindow() {
     wxWindow* window = GetWindow();
     if (!window || !counter) return false;
-    if (auto* spin = wxDynamicCast(window, wxSpinCtrl)) {
+    if (auto* spin = dynamic_cast<wxSpinCtrl*>(window)) {
         *counter = static_cast<std::uint64_t>(spin->GetValue());
         return true;
     }
-    return wxDynamicCast(window, wxTextCtrl) != nullptr;
+    return dynamic_cast<wxTextCtrl*>(window) != nullptr;
 }
 
 }  // namespace gui

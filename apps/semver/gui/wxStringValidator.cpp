@@ -40,17 +40,17 @@ bool wxStringValidator::TransferToWindow() {
     if (!window || !value) return false;
     const wxString text(value->c_str(), wxConvLibc);
 
-    if (auto* button = wxDynamicCast(window, wxButton)) {
+    if (auto* button = dynamic_cast<wxButton*>(window)) {
         button->SetLabel(text);
-    } else if (auto* label = wxDynamicCast(window, wxStaticText)) {
+    } else if (auto* label = dynamic_cast<wxStaticText*>(window)) {
         label->SetLabel(text);
-    } else if (auto* field = wxDynamicCast(window, wxTextCtrl)) {
+    } else if (auto* field = dynamic_cast<wxTextCtrl*>(window)) {
         field->SetValue(text);
-    } else if (auto* combo = wxDynamicCast(window, wxComboBox)) {
+    } else if (auto* combo = dynamic_cast<wxComboBox*>(window)) {
         combo->SetValue(text);
-    } else if (auto* choice = wxDynamicCast(window, wxChoice)) {
+    } else if (auto* choice = dynamic_cast<wxChoice*>(window)) {
         choice->SetStringSelection(text);  // no matching item: the selection stays
-    } else if (auto* picker = wxDynamicCast(window, wxDatePickerCtrl)) {
+    } else if (auto* picker = dynamic_cast<wxDatePickerCtrl*>(window)) {
         picker->SetValue(parseIsoDate(text));
     } else {
         return false;
@@ -63,17 +63,17 @@ bool wxStringValidator::TransferFromWindow() {
     if (!window || !value) return false;
     wxString text;
 
-    if (auto* button = wxDynamicCast(window, wxButton)) {
+    if (auto* button = dynamic_cast<wxButton*>(window)) {
         text = button->GetLabel();
-    } else if (auto* label = wxDynamicCast(window, wxStaticText)) {
+    } else if (auto* label = dynamic_cast<wxStaticText*>(window)) {
         text = label->GetLabel();
-    } else if (auto* field = wxDynamicCast(window, wxTextCtrl)) {
+    } else if (auto* field = dynamic_cast<wxTextCtrl*>(window)) {
         text = field->GetValue();
-    } else if (auto* combo = wxDynamicCast(window, wxComboBox)) {
+    } else if (auto* combo = dynamic_cast<wxComboBox*>(window)) {
         text = combo->GetValue();
-    } else if (auto* choice = wxDynamicCast(window, wxChoice)) {
+    } else if (auto* choice = dynamic_cast<wxChoice*>(window)) {
         text = choice->GetStringSelection();
-    } else if (auto* picker = wxDynamicCast(window, wxDatePickerCtrl)) {
+    } else if (auto* picker = dynamic_cast<wxDatePickerCtrl*>(window)) {
         text = formatIsoDate(picker->GetValue());
     } else {
         return false;

@@ -62,7 +62,7 @@ protected:
     }
     wxString text(int index) const { return static_cast<wxTextCtrl*>(child(index))->GetValue(); }
     wxString label(int index) const { return child(index)->GetLabel(); }
-    wxSpinCtrl* spin(int counter) const { return wxDynamicCast(child(firstCounter + counter), wxSpinCtrl); }
+    wxSpinCtrl* spin(int counter) const { return dynamic_cast<wxSpinCtrl*>(child(firstCounter + counter)); }
 
     // Sends a button's click as the toolkit does when the user presses it.
     void click(wxWindowID id) {
@@ -105,7 +105,7 @@ TEST_F(MainDialogTest, LabelsAreItalicAndInOrder) {
                                                           {9, "Build"}};
     for (const auto& [index, text] : labels) {
         SCOPED_TRACE(text.utf8_string());
-        auto* shown = wxDynamicCast(child(index), wxStaticText);
+        auto* shown = dynamic_cast<wxStaticText*>(child(index));
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->GetLabel(), text);
         EXPECT_EQ(shown->GetFont().GetStyle(), wxFONTSTYLE_ITALIC);
@@ -208,7 +208,7 @@ TEST_F(MainDialogTest, CountersAboveThirtyTwoBitsAreShownAndKept) {
 
         EXPECT_EQ(label(firstLoaded + 3), std::to_string(value - 1));
         for (const int counter : {0, 3}) {
-            auto* field = wxDynamicCast(child(firstCounter + counter), wxTextCtrl);
+            auto* field = dynamic_cast<wxTextCtrl*>(child(firstCounter + counter));
             ASSERT_NE(field, nullptr) << "counter " << counter;
             EXPECT_EQ(field->GetValue(), std::to_string(value));
             EXPECT_FALSE(field->IsEditable());

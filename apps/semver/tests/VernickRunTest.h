@@ -13,6 +13,10 @@
 #include "VersionFiles.h"
 
 class VernickRunTest : public testing::Test {
+public:
+    // Runs another program, such as xdotool, to its end; DISPLAY is the tests' display.
+    static testsupport::Finished tool(const std::vector<std::string>& args);
+
 protected:
     // The program's only output line on standard output.
     static constexpr const char* logoLine = "Zyl semVer (v 1.0.1 b78)\n";
@@ -23,8 +27,6 @@ protected:
     testsupport::Launch vernick(const std::vector<std::string>& args) const;
     // Runs Vernick to its end, noting the time of the run.
     testsupport::Finished run(const std::vector<std::string>& args);
-    // Runs another program, such as xdotool, to its end; DISPLAY is the tests' display.
-    static testsupport::Finished tool(const std::vector<std::string>& args);
     // Expects version.xml to hold values with a build date of the last run; returns them with that date.
     core::semver::VersionData expectSavedWithRunDate(const core::semver::VersionData& values) const;
 

@@ -58,17 +58,6 @@ TEST_P(VernickSwitchTest, RaisesTheNamedCountersAndTheBuild) {
 INSTANTIATE_TEST_SUITE_P(SilentRuns, VernickSwitchTest, testing::ValuesIn(switches),
                          [](const testing::TestParamInfo<Switches>& info) { return std::string(info.param.name); });
 
-TEST_F(VernickSilentRunTest, FailedSaveStillWritesTheHeaderAndEndsWithMinusOne) {
-    std::filesystem::remove(dir / "version.xml");
-    std::filesystem::create_directory(dir / "version.xml");  // loads nothing, and cannot be replaced by a file
-
-    const testsupport::Finished finished = run({"-s", "-r"});
-    EXPECT_EQ(finished.status, 255);
-    EXPECT_NE(finished.err.find("unable to save version file: "), std::string::npos) << finished.err;
-    EXPECT_TRUE(std::filesystem::is_directory(dir / "version.xml"));
-    EXPECT_NE(dir.read("version.h").find("fullVersion = \"0.0.0 b1\""), std::string::npos);
-}
-
 TEST_F(VernickSilentRunTest, FailedHeaderEndsWithMinusOneAfterTheSave) {
     std::filesystem::create_directory(dir / "version.h");
 
@@ -78,13 +67,18 @@ TEST_F(VernickSilentRunTest, FailedHeaderEndsWithMinusOneAfterTheSave) {
     EXPECT_TRUE(std::filesystem::is_empty(dir / "version.h"));
 }
 
-// A file-size limit makes the writes fail: the run reports it instead of being killed, and the old file stays.
-TEST_F(VernickSilentRunTest, FileSizeLimitIsAReportedFailure) {
+// A file-size limit makes both writes fail after the load: the run reports them instead of being killed,
+// tries the header after the failed save, and leaves the old file as it was.
+TEST_F(VernickSilentRunTest, FileSizeLimitIsAReportedFailureOfBothFiles) {
     testsupport::Launch launch = vernick({"-s", "-r"});
-    launch.fileSizeLimit = 0;
+    launch.fileSizeLimit = 300;  // below both files, above the captured output
     const testsupport::Finished finished = testsupport::runToEnd(launch);
     EXPECT_EQ(finished.status, 255) << finished.err;
-    EXPECT_NE(finished.err.find("unable to save version file: "), std::string::npos) << finished.err;
+    const auto saveLine = finished.err.find("unable to save version file: ");
+    const auto headerLine = finished.err.find("unable to write header file: ");
+    EXPECT_NE(saveLine, std::string::npos) << finished.err;
+    EXPECT_NE(headerLine, std::string::npos) << finished.err;
+    EXPECT_LT(saveLine, headerLine);
     EXPECT_EQ(dir.read("version.xml"), testsupport::versionXml(stored));
     EXPECT_FALSE(std::filesystem::exists(dir / "version.h"));
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "expectError.h"
 #include "scratchFolder.h"
 #include "zyl_toolsBox/atomicFile.h"
 
@@ -27,12 +28,7 @@ bool isLink(const std::string& path) {
 // Runs `step` and checks that it fails with the file's own message.
 template <typename Step>
 void expectFailure(Step step) {
-    try {
-        step();
-        ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "Unable to write test file");
-    }
+    expectError<std::runtime_error>(step, "Unable to write test file");
 }
 
 }  // namespace

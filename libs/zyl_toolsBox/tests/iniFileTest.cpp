@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "expectError.h"
 #include "scratchFolder.h"
 #include "zyl_toolsBox/iniFile.h"
 
@@ -67,12 +68,7 @@ TEST(iniFile, loadOfAMissingFileThrowsAndEmptiesTheStore) {
     scratchFolder folder;
     iniFile file;
     file.setValue("old", "k", "v");
-    try {
-        file.load(folder.file("missing.conf"));
-        ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "Unable to open conf file");
-    }
+    expectError<std::runtime_error>([&] { file.load(folder.file("missing.conf")); }, "Unable to open conf file");
     EXPECT_TRUE(file.sections.empty());
     EXPECT_EQ(file.fileName, folder.file("missing.conf"));
 }
@@ -118,12 +114,7 @@ TEST(iniFile, saveIntoAMissingFolderThrowsAndKeepsTheStore) {
     scratchFolder folder;
     iniFile file;
     file.setValue("s", "k", "v");
-    try {
-        file.save(folder.file("missing/app.conf"));
-        ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "Unable to create conf file");
-    }
+    expectError<std::runtime_error>([&] { file.save(folder.file("missing/app.conf")); }, "Unable to create conf file");
     EXPECT_EQ(file.sections, (sectionMap{{"s", {{"k", "v"}}}}));
     EXPECT_TRUE(folder.names().empty());
 }

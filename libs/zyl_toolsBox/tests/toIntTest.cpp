@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "expectError.h"
 #include "zyl_toolsBox/toInt.h"
 
 using zyl_toolsBox::toInt;
@@ -31,23 +32,13 @@ TEST(toInt, readsTheLeadingDecimalNumber) {
 TEST(toInt, refusesTextWithoutDigits) {
     for (const char* text : {"", "abc", " ", "+", "-", "+-1", "- 5", "x12"}) {
         SCOPED_TRACE(testing::PrintToString(std::string(text)));
-        try {
-            toInt(text);
-            ADD_FAILURE() << "no error";
-        } catch (const std::invalid_argument& error) {
-            EXPECT_STREQ(error.what(), "invalid stoi argument");
-        }
+        expectError<std::invalid_argument>([&] { toInt(text); }, "invalid stoi argument");
     }
 }
 
 TEST(toInt, refusesNumbersOutsideThirtyTwoBits) {
     for (const char* text : {"2147483648", "-2147483649", "99999999999999999999999", "4294967296"}) {
         SCOPED_TRACE(text);
-        try {
-            toInt(text);
-            ADD_FAILURE() << "no error";
-        } catch (const std::out_of_range& error) {
-            EXPECT_STREQ(error.what(), "stoi argument out of range");
-        }
+        expectError<std::out_of_range>([&] { toInt(text); }, "stoi argument out of range");
     }
 }

@@ -1,0 +1,119 @@
+// Interactive runs of the real program under a window manager: keys sent to the dialog once it has the
+// focus, a close request from the window system, and the files that each way of closing leaves.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "VernickRunTest.h"
+
+using core::semver::VersionData;
+
+namespace {
+
+class VernickDialogRunTest : public VernickRunTest {
+protected:
+    void SetUp() override {
+        windowManager = std::make_unique<testsupport::ChildProcess>(testsupport::Launch{{"openbox"}});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (tool({"wmctrl", "-m"}).status != 0) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no window manager";
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    // Starts Vernick with args; returns its dialog's window id once it is mapped and has the focus.
+    std::string openDialog(const std::vector<std::string>& args) {
+        before = std::time(nullptr);
+        program = std::make_unique<testsupport::ChildProcess>(vernick(args));
+        const testsupport::Finished found =
+            tool({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Vernick - v\\.1\\.0\\.1 b78$"});
+        const std::string window = found.out.substr(0, found.out.find('\n'));
+        EXPECT_EQ(found.status, 0) << "no dialog appeared: " << program->err();
+        EXPECT_EQ(tool({"xdotool", "windowfocus", "--sync", window}).status, 0);
+        return window;
+    }
+    // Waits for the end of the program; its exit status.
+    int finish() {
+        const int status = program->wait();
+        after = std::time(nullptr);
+        return status;
+    }
+    static void press(const std::string& keys) { EXPECT_EQ(tool({"xdotool", "key", keys}).status, 0) << keys; }
+
+    std::unique_ptr<testsupport::ChildProcess> windowManager;
+    std::unique_ptr<testsupport::ChildProcess> program;
+};
+
+struct Dismissal {
+    const char* name;
+    std::function<void(const std::string& window)> close;
+};
+
+class VernickDismissTest : public VernickDialogRunTest, public testing::WithParamInterface<Dismissal> {};
+
+const Dismissal dismissals[] = {
+    {"cancelButton", [](const std::string&) { EXPECT_EQ(VernickRunTest::tool({"xdotool", "key", "alt+c"}).status, 0); }},
+    {"escapeKey", [](const std::string&) { EXPECT_EQ(VernickRunTest::tool({"xdotool", "key", "Escape"}).status, 0); }},
+    {"closeRequest", [](const std::string& window) { EXPECT_EQ(VernickRunTest::tool({"wmctrl", "-i", "-c", window}).status, 0); }},
+};
+
+}  // namespace
+
+TEST_F(VernickDialogRunTest, ReturnAcceptsTheRaisedValues) {
+    dir.write("version.xml", testsupport::versionXml(stored));
+    openDialog({"-r", "-m"});
+    press("Return");
+    ASSERT_EQ(finish(), 0) << program->err();
+
+    VersionData expected = stored;
+    expected.minor = 5;
+    expected.build = 21;
+    expected = expectSavedWithRunDate(expected);
+    EXPECT_EQ(dir.read("version.h"), testsupport::versionHeader(expected));
+}
+
+TEST_F(VernickDialogRunTest, TypedCompanyNameIsSavedOnOk) {
+    dir.write("version.xml", testsupport::versionXml(stored));
+    const std::string window = openDialog({});
+    // The first row of the dialog is the company name, whose field takes all the width right of its label.
+    const testsupport::Finished geometry = tool({"xdotool", "getwindowgeometry", "--shell", window});
+    const auto width = geometry.out.find("WIDTH=");
+    ASSERT_NE(width, std::string::npos) << geometry.out;
+    const int x = std::stoi(geometry.out.substr(width + 6)) * 3 / 4;
+    EXPECT_EQ(tool({"xdotool", "mousemove", "--window", window, "--sync", std::to_string(x), "20", "click", "1"})
+                  .status,
+              0);
+    press("ctrl+a");
+    EXPECT_EQ(tool({"xdotool", "type", "--delay", "20", "Beta Ltd"}).status, 0);
+    press("Return");
+    ASSERT_EQ(finish(), 0) << program->err();
+
+    VersionData expected = stored;
+    expected.companyName = "Beta Ltd";
+    expected.build = 21;
+    expectSavedWithRunDate(expected);
+}
+
+TEST_P(VernickDismissTest, KeepsTheValuesAsLoaded) {
+    dir.write("version.xml", testsupport::versionXml(stored));
+    const std::string window = openDialog({"-r", "-M", "-p"});
+    GetParam().close(window);
+    ASSERT_EQ(finish(), 0) << program->err();
+
+    EXPECT_EQ(dir.read("version.xml"), testsupport::versionXml(stored));
+    EXPECT_EQ(dir.read("version.h"), testsupport::versionHeader(stored));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dismissals, VernickDismissTest, testing::ValuesIn(dismissals),
+                         [](const testing::TestParamInfo<Dismissal>& info) { return std::string(info.param.name); });
+
+// Without a file to load, even a silent run asks the user; OK then creates the file.
+TEST_F(VernickDialogRunTest, SilentRunWithoutVersionFileShowsTheDialog) {
+    openDialog({"-s"});
+    press("Return");
+    ASSERT_EQ(finish(), 0) << program->err();
+
+    EXPECT_NE(program->err().find("unable to load version file: "), std::string::npos) << program->err();
+    expectSavedWithRunDate(testsupport::versionValues("", "", "", 0, 0, 0, 1, 0));
+}

@@ -1,0 +1,45 @@
+// Any bytes as appVersion.conf: readBuildInfo either fails with its one message or gives a record
+// that writeBuildInfo and a second readBuildInfo give back unchanged.
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "buildInfo.h"
+#include "support/fuzzCheck.h"
+#include "support/fuzzFolder.h"
+#include "support/silencedStream.h"
+
+namespace {
+
+auto fieldsOf(const buildInfo& info) {
+    return std::tie(info.companyName, info.productName, info.fileDescription, info.originalFilename,
+                    info.internalName, info.copyright, info.majorVersion, info.minorVersion, info.majorRevision,
+                    info.minorRevision, info.buildNumber, info.buildDate);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    static const silencedStream quietErrors(std::cerr);
+    static const fuzzFolder folder("buildInfoFuzzer");
+    const std::string input =
+        folder.write("appVersion.conf", std::string_view(reinterpret_cast<const char*>(bytes), size));
+
+    buildInfo info;
+    try {
+        info = readBuildInfo(input);
+    } catch (const std::exception& error) {
+        fuzzCheck(std::string(error.what()) == "Unable to open conf file", "a failed read throws its one message");
+        return 0;
+    }
+
+    const std::string copy = folder.file("saved.conf");
+    writeBuildInfo(copy, info);
+    const buildInfo reread = readBuildInfo(copy);
+    fuzzCheck(fieldsOf(reread) == fieldsOf(info), "a record written and read back is the same record");
+    return 0;
+}

@@ -1,0 +1,62 @@
+// Any bytes as the answers of the --init dialogue: it ends normally or with the number conversion's
+// error, and the configuration file it leaves always reads back.
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "buildInfo.h"
+#include "commandOptions.h"
+#include "initMode.h"
+#include "support/fuzzCheck.h"
+#include "support/fuzzFolder.h"
+#include "support/silencedStream.h"
+#include "support/streamRedirect.h"
+
+namespace {
+
+// Every input starts from the same file, so that each prompt offers a default to keep.
+const std::string startingFile =
+    "[buildInformation]\n"
+    "buildDate = 2024-01-02 03:04:05\n"
+    "buildNumber = 41\n"
+    "companyName = Zyl\n"
+    "copyright = (c) Zyl\n"
+    "fileDecription = Tool\n"
+    "internalName = tool\n"
+    "majorRevision = 3\n"
+    "majorVersion = 1\n"
+    "minorRevision = 4\n"
+    "minorVersion = 2\n"
+    "originalFilename = tool.exe\n"
+    "productName = Tool\n";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    static const silencedStream quietErrors(std::cerr);
+    static const fuzzFolder folder("initModeFuzzer");
+    commandOptions options;
+    options.confFileName = folder.write("appVersion.conf", startingFile);
+
+    std::istringstream answers(std::string(reinterpret_cast<const char*>(bytes), size));
+    {
+        const streamRedirect input(std::cin, answers.rdbuf());
+        const silencedStream quietOutput(std::cout);
+        try {
+            initMode run(options);
+        } catch (const std::exception& error) {
+            const std::string message = error.what();
+            fuzzCheck(message == "invalid stoi argument" || message == "stoi argument out of range",
+                      "only a number answer that does not convert ends the dialogue early");
+        }
+    }
+    try {
+        (void)readBuildInfo(options.confFileName);
+    } catch (const std::exception&) {
+        fuzzCheck(false, "the configuration file reads back after the dialogue");
+    }
+    return 0;
+}

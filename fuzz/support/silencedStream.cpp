@@ -1,0 +1,17 @@
+#include "support/silencedStream.h"
+
+namespace {
+
+// Accepts every character and keeps none.
+class discardBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type character) override { return traits_type::not_eof(character); }
+    std::streamsize xsputn(const char_type*, std::streamsize count) override { return count; }
+};
+
+}  // namespace
+
+silencedStream::silencedStream(std::ostream& stream)
+    : discard(std::make_unique<discardBuffer>()), redirect(stream, discard.get()) {}
+
+silencedStream::~silencedStream() = default;

@@ -1,0 +1,65 @@
+// Any bytes as version.xml: the load either fails with its own error, leaving the record as it was,
+// or fills it with values that a save and a second load give back unchanged.
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "core/SemVer.h"
+#include "core/XmlFile.h"
+#include "support/fuzzCheck.h"
+#include "support/fuzzFolder.h"
+#include "support/silencedStream.h"
+
+using core::semver::SemVer;
+using core::semver::VersionData;
+using core::semver::XmlFile;
+
+namespace {
+
+auto numbersOf(const VersionData& data) { return std::tie(data.major, data.minor, data.patch, data.build, data.buildDate); }
+
+// The reader normalises line ends to LF and drops a text that is only blanks, so only texts without
+// CR and without blanks at either end are bound to come back byte for byte.
+bool keptByTheFile(const std::string& text) {
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    return text.find('\r') == std::string::npos && (text.empty() || (!blank(text.front()) && !blank(text.back())));
+}
+
+void checkText(const std::string& saved, const std::string& loaded) {
+    if (keptByTheFile(saved)) fuzzCheck(saved == loaded, "a text saved and loaded again is unchanged");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    static const silencedStream quietErrors(std::cerr);
+    static const fuzzFolder folder("xmlFileFuzzer");
+    const std::string input = folder.write("version.xml", std::string_view(reinterpret_cast<const char*>(bytes), size));
+
+    SemVer record;
+    const VersionData before = record.data;
+    try {
+        XmlFile(&record).load(input);
+    } catch (const std::runtime_error& error) {
+        fuzzCheck(std::string(error.what()) == "unable to load version file", "a failed load throws its own message");
+        fuzzCheck(numbersOf(record.data) == numbersOf(before) && record.data.companyName == before.companyName &&
+                      record.data.productName == before.productName && record.data.copyright == before.copyright,
+                  "a failed load leaves the record as it was");
+        return 0;
+    }
+
+    const std::string copy = folder.file("saved.xml");
+    XmlFile(&record).save(copy);
+    SemVer reloaded;
+    XmlFile(&reloaded).load(copy);
+    fuzzCheck(numbersOf(reloaded.data) == numbersOf(record.data), "numbers saved and loaded again are unchanged");
+    checkText(record.data.companyName, reloaded.data.companyName);
+    checkText(record.data.productName, reloaded.data.productName);
+    checkText(record.data.copyright, reloaded.data.copyright);
+    return 0;
+}
