@@ -10,9 +10,9 @@ const std::string section = "buildInformation";
 
 // The keys in the order they are read; "fileDecription" is the key that existing files use.
 const namedField<std::string> textFields[] = {
-    {"companyName", &buildInfo::companyName},     {"productName", &buildInfo::productName},
+    {"companyName", &buildInfo::companyName},        {"productName", &buildInfo::productName},
     {"fileDecription", &buildInfo::fileDescription}, {"originalFilename", &buildInfo::originalFilename},
-    {"internalName", &buildInfo::internalName},   {"copyright", &buildInfo::copyright},
+    {"internalName", &buildInfo::internalName},      {"copyright", &buildInfo::copyright},
 };
 
 const namedField<std::int32_t> numberFields[] = {

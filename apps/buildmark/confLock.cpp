@@ -1,12 +1,12 @@
 #include "confLock.h"
 
-#include <cerrno>
-#include <stdexcept>
-#include <thread>
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <thread>
 
 #include "zyl_toolsBox/linkTarget.h"
 

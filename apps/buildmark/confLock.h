@@ -10,8 +10,7 @@ public:
     // Waits up to `patience` for the lock on the folder of the file that `confFileName` points to;
     // throws std::runtime_error "Unable to lock conf file". A folder that cannot be opened holds no
     // file to protect, and is not locked.
-    explicit confLock(const std::string& confFileName,
-                      std::chrono::milliseconds patience = std::chrono::seconds(60));
+    explicit confLock(const std::string& confFileName, std::chrono::milliseconds patience = std::chrono::seconds(60));
     confLock(const confLock&) = delete;
     confLock& operator=(const confLock&) = delete;
     // Releases the lock.

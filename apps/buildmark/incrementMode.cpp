@@ -64,8 +64,7 @@ incrementMode::incrementMode(const commandOptions& options) {
     confLock lock(options.confFileName);
     info = readBuildInfo(options.confFileName);
     if (info.buildNumber == std::numeric_limits<std::int32_t>::max())
-        throw std::overflow_error("Build number overflow: " + std::to_string(info.buildNumber) +
-                                  " cannot be raised");
+        throw std::overflow_error("Build number overflow: " + std::to_string(info.buildNumber) + " cannot be raised");
     ++info.buildNumber;
     info.buildDate = now("%F %T");
     writeBuildInfo(options.confFileName, info);

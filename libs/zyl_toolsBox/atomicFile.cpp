@@ -1,12 +1,12 @@
 #include "zyl_toolsBox/atomicFile.h"
 
-#include <cerrno>
-#include <stdexcept>
-
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
 
 #include "zyl_toolsBox/linkTarget.h"
 

@@ -21,8 +21,7 @@ std::string linkTarget(const std::string& name) {
         if (length < 0 || static_cast<size_t>(length) == sizeof buffer) return current;
         const std::string pointee(buffer, static_cast<size_t>(length));
         const auto slash = current.rfind('/');
-        current = (pointee[0] == '/' || slash == std::string::npos) ? pointee
-                                                                          : current.substr(0, slash + 1) + pointee;
+        current = (pointee[0] == '/' || slash == std::string::npos) ? pointee : current.substr(0, slash + 1) + pointee;
     }
     return current;
 }

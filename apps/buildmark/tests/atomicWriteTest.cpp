@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "buildmarkRun.h"
 #include "sampleFiles.h"
 #include "stamps.h"
@@ -71,10 +73,19 @@ TEST(atomicWrite, aReadOnlyFileStaysUntouched) {
         bool confRaised;
     } cases[] = {
         {"configuration, -i", {"-i"}, "", "appVersion.conf", incrementOut, "Unable to create conf file\n", false},
-        {"configuration, --init", {"--init"}, std::string(11, '\n') + "O\n", "appVersion.conf", "",
-         "Unable to create conf file\n", false},
+        {"configuration, --init",
+         {"--init"},
+         std::string(11, '\n') + "O\n",
+         "appVersion.conf",
+         "",
+         "Unable to create conf file\n",
+         false},
         {"header", {"-i"}, "", "appVersion.h", incrementOut, "Unable to write header file\n", true},
     };
+    // The build tree may be out of an ordinary user's reach (say, under /root), so they run a copy.
+    scratchFolder program;
+    ASSERT_EQ(chmod(program.path().c_str(), 0755), 0);
+    std::filesystem::copy_file(BUILDMARK_EXE, program.file("Buildmark"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         scratchFolder folder;
@@ -86,7 +97,9 @@ TEST(atomicWrite, aReadOnlyFileStaysUntouched) {
         ASSERT_EQ(chmod(folder.file(c.readOnly).c_str(), 0444), 0);
         childSetup setup{folder.path(), c.input};
         setup.unprivileged = true;
-        const childResult result = runBuildmark(c.arguments, setup);
+        std::vector<std::string> command{program.file("Buildmark")};
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        const childResult result = childProcess(command, setup).wait();
         if (!c.out.empty()) {
             EXPECT_EQ(result.out, c.out);
         }

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
-
-#include <gtest/gtest.h>
 
 #include "buildInfo.h"
 #include "expectError.h"
@@ -73,13 +73,17 @@ TEST(readBuildInfo, readsTheRecordAndReportsMissingKeysInOrder) {
          ""},
         {"blanks around a value", completeConf + "productName = \t Tool 2 \r\n",
          changed([](buildInfo& i) { i.productName = "Tool 2"; }), ""},
-        {"section and key repeated", completeConf + "[other]\ncompanyName = Other\n[buildInformation]\ncompanyName = A\ncompanyName = B\n",
+        {"section and key repeated",
+         completeConf + "[other]\ncompanyName = Other\n[buildInformation]\ncompanyName = A\ncompanyName = B\n",
          changed([](buildInfo& i) { i.companyName = "B"; }), ""},
         {"file description under its own spelling",
          replaced(completeConf, "fileDecription = Console tool", "fileDescription = x"),
          changed([](buildInfo& i) { i.fileDescription.clear(); }), notFound({"fileDecription"})},
-        {"keys missing", "[buildInformation]\ncompanyName = Zyl\nminorVersion = 4\n",
-         changed([](buildInfo& i) { i = {}; i.companyName = "Zyl"; i.minorVersion = 4; }),
+        {"keys missing", "[buildInformation]\ncompanyName = Zyl\nminorVersion = 4\n", changed([](buildInfo& i) {
+             i = {};
+             i.companyName = "Zyl";
+             i.minorVersion = 4;
+         }),
          notFound({"productName", "fileDecription", "originalFilename", "internalName", "copyright", "majorVersion",
                    "majorRevision", "minorRevision", "buildNumber", "buildDate"})},
         {"section in another case", "[BuildInformation]\ncompanyName = Zyl\n", buildInfo{},

@@ -1,14 +1,14 @@
 #include "childProcess.h"
 
-#include <csignal>
-#include <stdexcept>
-
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <stdexcept>
 
 namespace {
 

@@ -3,20 +3,20 @@
 // optionally under a file size limit or without root's privileges, its outputs captured whole
 // through pipes (a file size limit must not apply to them).
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
-
-#include <sys/types.h>
 
 #include "scratchFolder.h"
 
 struct childSetup {
     childSetup(std::string folder, std::string input = "") : folder(std::move(folder)), input(std::move(input)) {}
 
-    std::string folder;           // working directory
-    std::string input;            // all of standard input; it ends after this
-    long long fileSizeLimit = -1; // RLIMIT_FSIZE in bytes, none when negative
-    bool unprivileged = false;    // when the tests run as root: run as the user "nobody"
+    std::string folder;            // working directory
+    std::string input;             // all of standard input; it ends after this
+    long long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes, none when negative
+    bool unprivileged = false;     // when the tests run as root: run as the user "nobody"
 };
 
 struct childResult {

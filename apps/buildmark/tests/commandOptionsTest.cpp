@@ -1,6 +1,6 @@
-#include <iostream>
-
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 #include "commandOptions.h"
 #include "streamCapture.h"
@@ -51,9 +51,17 @@ TEST(parseOptions, storesWhatTheArgumentsSay) {
         {{"--confFile", "c d.conf", "--headerFile", "x/v.h"}, true, "c d.conf", "x/v.h", mode::none, ""},
         {{"-f", "-i"}, true, "-i", "appVersion.h", mode::none, ""},
         {{"-o", "-h", "-f", ""}, true, "", "-h", mode::none, ""},
-        {{"-i", "-f"}, false, "appVersion.conf", "appVersion.h", mode::autoIncrement,
+        {{"-i", "-f"},
+         false,
+         "appVersion.conf",
+         "appVersion.h",
+         mode::autoIncrement,
          "--confFile option requires one argument\n"},
-        {{"--headerFile"}, false, "appVersion.conf", "appVersion.h", mode::none,
+        {{"--headerFile"},
+         false,
+         "appVersion.conf",
+         "appVersion.h",
+         mode::none,
          "--headerFile option requires one argument\n"},
         {{"-f", "a.conf", "--bogus", "-i"}, false, "a.conf", "appVersion.h", mode::none, "Unknown parameter\n"},
         {{""}, false, "appVersion.conf", "appVersion.h", mode::none, "Unknown parameter\n"},
@@ -71,7 +79,8 @@ TEST(parseOptions, storesWhatTheArgumentsSay) {
 }
 
 TEST(parseOptions, stopsAtAHelpOptionAfterTheUsage) {
-    for (const auto& arguments : std::vector<std::vector<const char*>>{{"-h"}, {"--help"}, {"/?"}, {"-i", "-h", "-x"}}) {
+    for (const auto& arguments :
+         std::vector<std::vector<const char*>>{{"-h"}, {"--help"}, {"/?"}, {"-i", "-h", "-x"}}) {
         SCOPED_TRACE(joined(arguments));
         const parsed result = parse(arguments);
         EXPECT_FALSE(result.goOn);

@@ -1,10 +1,10 @@
 // Parallel builds run Buildmark at the same time on one configuration: no run may lose another's raise.
-#include <memory>
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+#include <memory>
 
 #include "buildmarkRun.h"
 #include "replaced.h"

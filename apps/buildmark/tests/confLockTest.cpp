@@ -1,10 +1,10 @@
-#include <stdexcept>
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <stdexcept>
 
 #include "confLock.h"
 #include "expectError.h"
@@ -17,7 +17,8 @@ using namespace std::chrono_literals;
 // Another run's hold on a folder's lock, taken through a descriptor of its own.
 class otherRun {
 public:
-    explicit otherRun(const std::string& folder) : descriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    explicit otherRun(const std::string& folder)
+        : descriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         EXPECT_EQ(flock(descriptor, LOCK_EX | LOCK_NB), 0);
     }
     ~otherRun() { close(descriptor); }

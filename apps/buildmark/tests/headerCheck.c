@@ -9,8 +9,8 @@
 #endif
 
 int main(void) {
-    const char* texts[] = {COMPANY_NAME, PRODUCT_NAME,  FILE_DESCRIPTION, ORIGINAL_FILENAME, INTERNAL_NAME,
-                           COPYRIGHT,    FULL_VERSION,  LONG_VERSION,     SHORT_VERSION,     BUILD_DATE};
+    const char* texts[] = {COMPANY_NAME, PRODUCT_NAME, FILE_DESCRIPTION, ORIGINAL_FILENAME, INTERNAL_NAME,
+                           COPYRIGHT,    FULL_VERSION, LONG_VERSION,     SHORT_VERSION,     BUILD_DATE};
     unsigned i;
     for (i = 0; i < sizeof texts / sizeof texts[0]; ++i) printf("%s\n", texts[i]);
     printf("%d %d %d %d %d\n", BUILD_NUMBER, MAJOR_VERSION, MINOR_VERSION, MAJOR_REVISION, MINOR_REVISION);

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "buildmarkRun.h"
-#include "runCase.h"
 #include "replaced.h"
+#include "runCase.h"
 #include "sampleFiles.h"
 #include "stamps.h"
 
@@ -36,139 +36,134 @@ const std::string partialConf =
     "[other]\n"
     "key = value\n";
 
+// Every "-i" run prints the same title and reads no input.
+runCase increment(const char* name, std::vector<std::string> arguments, std::map<std::string, std::string> before,
+                  std::string err, int status, std::map<std::string, std::string> after) {
+    return {name, std::move(arguments), std::move(before), "", incrementOut, std::move(err), status, std::move(after)};
+}
+
 }  // namespace
 
 TEST(incrementMode, raisesACompleteConfiguration) {
-    check({"complete", {"-i"}, {{"appVersion.conf", completeConf}}, "", 0,
-           {{"appVersion.conf", raisedConf}, {"appVersion.h", raisedHeader}}});
+    expectRun(increment("complete", {"-i"}, {{"appVersion.conf", completeConf}}, "", 0,
+                        {{"appVersion.conf", raisedConf}, {"appVersion.h", raisedHeader}}));
 }
 
 TEST(incrementMode, replacesAnEarlierHeader) {
-    check({"earlier header", {"-i"}, {{"appVersion.conf", completeConf}, {"appVersion.h", earlierHeader}}, "", 0,
-           {{"appVersion.conf", raisedConf}, {"appVersion.h", raisedHeader}}});
+    expectRun(increment("earlier header", {"-i"}, {{"appVersion.conf", completeConf}, {"appVersion.h", earlierHeader}},
+                        "", 0, {{"appVersion.conf", raisedConf}, {"appVersion.h", raisedHeader}}));
 }
 
 TEST(incrementMode, completesAnEmptyConfiguration) {
-    check({"empty", {"-i"}, {{"appVersion.conf", ""}}, allNotFound, 0,
-           {{"appVersion.conf",
-             "[buildInformation]\n"
-             "buildDate = @DATE@\n"
-             "buildNumber = 1\n"
-             "companyName = \n"
-             "copyright = \n"
-             "fileDecription = \n"
-             "internalName = \n"
-             "majorRevision = 0\n"
-             "majorVersion = 0\n"
-             "minorRevision = 0\n"
-             "minorVersion = 0\n"
-             "originalFilename = \n"
-             "productName = \n"},
-            {"appVersion.h",
-             "#ifndef APPVERSION_@GUARD@_H\n"
-             "#define APPVERSION_@GUARD@_H\n"
-             "\n"
-             "#define COMPANY_NAME      \"\"\n"
-             "#define PRODUCT_NAME      \"\"\n"
-             "#define FILE_DESCRIPTION  \"\"\n"
-             "#define ORIGINAL_FILENAME \"\"\n"
-             "#define INTERNAL_NAME     \"\"\n"
-             "#define COPYRIGHT         \"\"\n"
-             "#define FULL_VERSION      \"0.0.0.0 build 1\"\n"
-             "#define LONG_VERSION      \"0.0.0.0\"\n"
-             "#define SHORT_VERSION     \"0.0\"\n"
-             "#define BUILD_DATE        \"@DATE@\"\n"
-             "#define BUILD_NUMBER      1\n"
-             "#define MAJOR_VERSION     0\n"
-             "#define MINOR_VERSION     0\n"
-             "#define MAJOR_REVISION    0\n"
-             "#define MINOR_REVISION    0\n"
-             "\n"
-             "#endif // APPVERSION_@GUARD@_H\n"}}});
+    expectRun(increment("empty", {"-i"}, {{"appVersion.conf", ""}}, allNotFound, 0,
+                        {{"appVersion.conf", replaced(defaultConf, "buildDate = \nbuildNumber = 0",
+                                                      "buildDate = @DATE@\nbuildNumber = 1")},
+                         {"appVersion.h",
+                          "#ifndef APPVERSION_@GUARD@_H\n"
+                          "#define APPVERSION_@GUARD@_H\n"
+                          "\n"
+                          "#define COMPANY_NAME      \"\"\n"
+                          "#define PRODUCT_NAME      \"\"\n"
+                          "#define FILE_DESCRIPTION  \"\"\n"
+                          "#define ORIGINAL_FILENAME \"\"\n"
+                          "#define INTERNAL_NAME     \"\"\n"
+                          "#define COPYRIGHT         \"\"\n"
+                          "#define FULL_VERSION      \"0.0.0.0 build 1\"\n"
+                          "#define LONG_VERSION      \"0.0.0.0\"\n"
+                          "#define SHORT_VERSION     \"0.0\"\n"
+                          "#define BUILD_DATE        \"@DATE@\"\n"
+                          "#define BUILD_NUMBER      1\n"
+                          "#define MAJOR_VERSION     0\n"
+                          "#define MINOR_VERSION     0\n"
+                          "#define MAJOR_REVISION    0\n"
+                          "#define MINOR_REVISION    0\n"
+                          "\n"
+                          "#endif // APPVERSION_@GUARD@_H\n"}}));
 }
 
 TEST(incrementMode, completesAPartialConfigurationAndCopiesTextsUnchanged) {
-    check({"partial", {"-i"}, {{"appVersion.conf", partialConf}},
-           "[buildInformation]::productName not found\n"
-           "[buildInformation]::fileDecription not found\n"
-           "[buildInformation]::originalFilename not found\n"
-           "[buildInformation]::internalName not found\n"
-           "[buildInformation]::copyright not found\n"
-           "[buildInformation]::minorVersion not found\n"
-           "[buildInformation]::majorRevision not found\n"
-           "[buildInformation]::minorRevision not found\n"
-           "[buildInformation]::buildDate not found\n",
-           0,
-           {{"appVersion.conf",
-             "[buildInformation]\n"
-             "buildDate = @DATE@\n"
-             "buildNumber = 42\n"
-             "companyName = Acme \"Tools\" \\ Co\n"
-             "copyright = \n"
-             "fileDecription = \n"
-             "internalName = \n"
-             "majorRevision = 0\n"
-             "majorVersion = -2\n"
-             "minorRevision = 0\n"
-             "minorVersion = 0\n"
-             "originalFilename = \n"
-             "productName = \n"},
-            {"appVersion.h",
-             "#ifndef APPVERSION_@GUARD@_H\n"
-             "#define APPVERSION_@GUARD@_H\n"
-             "\n"
-             "#define COMPANY_NAME      \"Acme \"Tools\" \\ Co\"\n"
-             "#define PRODUCT_NAME      \"\"\n"
-             "#define FILE_DESCRIPTION  \"\"\n"
-             "#define ORIGINAL_FILENAME \"\"\n"
-             "#define INTERNAL_NAME     \"\"\n"
-             "#define COPYRIGHT         \"\"\n"
-             "#define FULL_VERSION      \"-2.0.0.0 build 42\"\n"
-             "#define LONG_VERSION      \"-2.0.0.0\"\n"
-             "#define SHORT_VERSION     \"-2.0\"\n"
-             "#define BUILD_DATE        \"@DATE@\"\n"
-             "#define BUILD_NUMBER      42\n"
-             "#define MAJOR_VERSION     -2\n"
-             "#define MINOR_VERSION     0\n"
-             "#define MAJOR_REVISION    0\n"
-             "#define MINOR_REVISION    0\n"
-             "\n"
-             "#endif // APPVERSION_@GUARD@_H\n"}}});
+    expectRun(increment("partial", {"-i"}, {{"appVersion.conf", partialConf}},
+                        "[buildInformation]::productName not found\n"
+                        "[buildInformation]::fileDecription not found\n"
+                        "[buildInformation]::originalFilename not found\n"
+                        "[buildInformation]::internalName not found\n"
+                        "[buildInformation]::copyright not found\n"
+                        "[buildInformation]::minorVersion not found\n"
+                        "[buildInformation]::majorRevision not found\n"
+                        "[buildInformation]::minorRevision not found\n"
+                        "[buildInformation]::buildDate not found\n",
+                        0,
+                        {{"appVersion.conf",
+                          "[buildInformation]\n"
+                          "buildDate = @DATE@\n"
+                          "buildNumber = 42\n"
+                          "companyName = Acme \"Tools\" \\ Co\n"
+                          "copyright = \n"
+                          "fileDecription = \n"
+                          "internalName = \n"
+                          "majorRevision = 0\n"
+                          "majorVersion = -2\n"
+                          "minorRevision = 0\n"
+                          "minorVersion = 0\n"
+                          "originalFilename = \n"
+                          "productName = \n"},
+                         {"appVersion.h",
+                          "#ifndef APPVERSION_@GUARD@_H\n"
+                          "#define APPVERSION_@GUARD@_H\n"
+                          "\n"
+                          "#define COMPANY_NAME      \"Acme \"Tools\" \\ Co\"\n"
+                          "#define PRODUCT_NAME      \"\"\n"
+                          "#define FILE_DESCRIPTION  \"\"\n"
+                          "#define ORIGINAL_FILENAME \"\"\n"
+                          "#define INTERNAL_NAME     \"\"\n"
+                          "#define COPYRIGHT         \"\"\n"
+                          "#define FULL_VERSION      \"-2.0.0.0 build 42\"\n"
+                          "#define LONG_VERSION      \"-2.0.0.0\"\n"
+                          "#define SHORT_VERSION     \"-2.0\"\n"
+                          "#define BUILD_DATE        \"@DATE@\"\n"
+                          "#define BUILD_NUMBER      42\n"
+                          "#define MAJOR_VERSION     -2\n"
+                          "#define MINOR_VERSION     0\n"
+                          "#define MAJOR_REVISION    0\n"
+                          "#define MINOR_REVISION    0\n"
+                          "\n"
+                          "#endif // APPVERSION_@GUARD@_H\n"}}));
 }
 
 TEST(incrementMode, changesNothingWhenTheConfigurationCannotBeRead) {
     const std::string broken = replaced(completeConf, "buildNumber = 9", "buildNumber = abc");
     const std::string tooLarge = replaced(completeConf, "majorVersion = 1", "majorVersion = 99999999999");
     const runCase cases[] = {
-        {"no configuration", {"-i"}, {}, "Unable to open conf file\n", 255, {}},
-        {"letters for a number", {"-i"}, {{"appVersion.conf", broken}, {"appVersion.h", earlierHeader}},
-         "Unable to open conf file\n", 255, {{"appVersion.conf", broken}, {"appVersion.h", earlierHeader}}},
-        {"number out of range", {"-i"}, {{"appVersion.conf", tooLarge}}, "Unable to open conf file\n", 255,
-         {{"appVersion.conf", tooLarge}}},
+        increment("no configuration", {"-i"}, {}, "Unable to open conf file\n", 255, {}),
+        increment("letters for a number", {"-i"}, {{"appVersion.conf", broken}, {"appVersion.h", earlierHeader}},
+                  "Unable to open conf file\n", 255, {{"appVersion.conf", broken}, {"appVersion.h", earlierHeader}}),
+        increment("number out of range", {"-i"}, {{"appVersion.conf", tooLarge}}, "Unable to open conf file\n", 255,
+                  {{"appVersion.conf", tooLarge}}),
     };
     for (const auto& c : cases) expectRun(c);
 }
 
 TEST(incrementMode, refusesToRaiseTheLargestBuildNumber) {
     const std::string largest = replaced(completeConf, "buildNumber = 9", "buildNumber = 2147483647");
-    check({"largest build number", {"-i"}, {{"appVersion.conf", largest}, {"appVersion.h", earlierHeader}},
-           "Build number overflow: 2147483647 cannot be raised\n", 255,
-           {{"appVersion.conf", largest}, {"appVersion.h", earlierHeader}}});
+    expectRun(increment("largest build number", {"-i"}, {{"appVersion.conf", largest}, {"appVersion.h", earlierHeader}},
+                        "Build number overflow: 2147483647 cannot be raised\n", 255,
+                        {{"appVersion.conf", largest}, {"appVersion.h", earlierHeader}}));
 }
 
 TEST(incrementMode, reportsAHeaderInAMissingFolderAfterSavingTheConfiguration) {
-    check({"header folder missing", {"-i", "-o", "missing/appVersion.h"}, {{"appVersion.conf", completeConf}},
-           "Unable to write header file\n", 255, {{"appVersion.conf", raisedConf}}});
+    expectRun(increment("header folder missing", {"-i", "-o", "missing/appVersion.h"},
+                        {{"appVersion.conf", completeConf}}, "Unable to write header file\n", 255,
+                        {{"appVersion.conf", raisedConf}}));
 }
 
 TEST(incrementMode, usesTheFilesTheCommandLineNames) {
     const runCase cases[] = {
-        {"last -f wins", {"-f", "a.conf", "-f", "b.conf", "-o", "out.h", "-i"}, {{"b.conf", completeConf}}, "", 0,
-         {{"b.conf", raisedConf}, {"out.h", raisedHeader}}},
-        {"long forms", {"--confFile", "b.conf", "--headerFile", "out.h", "-i"}, {{"b.conf", completeConf}}, "", 0,
-         {{"b.conf", raisedConf}, {"out.h", raisedHeader}}},
-        {"last mode wins", {"--init", "-i"}, {{"appVersion.conf", completeConf}}, "", 0,
-         {{"appVersion.conf", raisedConf}, {"appVersion.h", raisedHeader}}},
+        increment("last -f wins", {"-f", "a.conf", "-f", "b.conf", "-o", "out.h", "-i"}, {{"b.conf", completeConf}}, "",
+                  0, {{"b.conf", raisedConf}, {"out.h", raisedHeader}}),
+        increment("long forms", {"--confFile", "b.conf", "--headerFile", "out.h", "-i"}, {{"b.conf", completeConf}}, "",
+                  0, {{"b.conf", raisedConf}, {"out.h", raisedHeader}}),
+        increment("last mode wins", {"--init", "-i"}, {{"appVersion.conf", completeConf}}, "", 0,
+                  {{"appVersion.conf", raisedConf}, {"appVersion.h", raisedHeader}}),
     };
     for (const auto& c : cases) expectRun(c);
 }

@@ -1,16 +1,13 @@
 // "--init" driven through standard input as a user at the console drives it: prompts, summary,
 // confirmation, and the file it leaves, byte for byte.
-#include <map>
-
 #include <gtest/gtest.h>
 
 #include "buildmarkRun.h"
 #include "replaced.h"
+#include "runCase.h"
 #include "sampleFiles.h"
 
 namespace {
-
-using files = std::map<std::string, std::string>;
 
 const std::string title = banner + "Initialization mode\n\n";
 
@@ -40,28 +37,12 @@ const std::string freshSummary =
     "Minor revision     : 0\n"
     "Build number       : 0\n";
 
-const std::string freshConf =
-    "[buildInformation]\n"
-    "buildDate = \n"
-    "buildNumber = 0\n"
-    "companyName = \n"
-    "copyright = \n"
-    "fileDecription = \n"
-    "internalName = \n"
-    "majorRevision = 0\n"
-    "majorVersion = 0\n"
-    "minorRevision = 0\n"
-    "minorVersion = 0\n"
-    "originalFilename = \n"
-    "productName = \n";
-
 const std::string aborted = "operation aborted !\n";
 
 // Everything up to the confirmation prompt, for these prompts and this summary.
 std::string dialogue(const std::string& prompts, const std::string& summary) {
-    return title + prompts +
-           "\n\n-------------------------\n--- build information ---\n-------------------------\n" + summary +
-           "-------------------------\nConfirm information (O/n) [n] : ";
+    return title + prompts + "\n\n-------------------------\n--- build information ---\n-------------------------\n" +
+           summary + "-------------------------\nConfirm information (O/n) [n] : ";
 }
 
 // Enter at each of the eleven prompts, then `confirmation` at the last one.
@@ -69,171 +50,154 @@ std::string enterAll(const std::string& confirmation) {
     return std::string(11, '\n') + confirmation;
 }
 
-struct initCase {
-    const char* name;
-    std::vector<std::string> arguments;
-    files before;
-    std::string input;
-    std::string out;
-    std::string err;
-    int status;
-    files after;
-};
-
-void check(const initCase& c) {
-    SCOPED_TRACE(c.name);
-    scratchFolder folder;
-    for (const auto& [name, contents] : c.before) folder.write(name, contents);
-    childSetup setup{folder.path()};
-    setup.input = c.input;
-    const childResult result = runBuildmark(c.arguments, setup);
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(result.status, c.status);
-    std::vector<std::string> expectedNames;
-    for (const auto& [name, contents] : c.after) {
-        expectedNames.push_back(name);
-        EXPECT_EQ(folder.read(name), contents) << name;
-    }
-    EXPECT_EQ(folder.names(), expectedNames);
-}
-
 }  // namespace
 
 TEST(initMode, abortsWithoutAFileWhenEverythingIsLeftAtItsDefault) {
-    const initCase cases[] = {
+    const runCase cases[] = {
         {"Enter everywhere", {"--init"}, {}, enterAll("\n"), dialogue(freshPrompts, freshSummary) + aborted, "", 0, {}},
         {"input ends at once", {"--init"}, {}, "", dialogue(freshPrompts, freshSummary) + aborted, "", 0, {}},
         {"last mode wins", {"-i", "--init"}, {}, "", dialogue(freshPrompts, freshSummary) + aborted, "", 0, {}},
     };
-    for (const auto& c : cases) check(c);
+    for (const auto& c : cases) expectRun(c);
 }
 
 TEST(initMode, createsTheFileFromConfirmedAnswers) {
-    check({"all answered",
-           {"--init"},
-           {},
-           "  x\nHello\nGreeter\nhello.exe\nhello\n(c) Acme\n-3\n2\n+1\n0\n12abc\nO\n",
-           dialogue(freshPrompts,
-                    "Company name       :   x\n"
-                    "Product name       : Hello\n"
-                    "File description   : Greeter\n"
-                    "Original file name : hello.exe\n"
-                    "Internal file name : hello\n"
-                    "Copyright          : (c) Acme\n"
-                    "Major version      : -3\n"
-                    "Minor version      : 2\n"
-                    "Major revision     : 1\n"
-                    "Minor revision     : 0\n"
-                    "Build number       : 12\n"),
-           "",
-           0,
-           {{"appVersion.conf",
-             "[buildInformation]\n"
-             "buildDate = \n"
-             "buildNumber = 12\n"
-             "companyName = x\n"
-             "copyright = (c) Acme\n"
-             "fileDecription = Greeter\n"
-             "internalName = hello\n"
-             "majorRevision = 1\n"
-             "majorVersion = -3\n"
-             "minorRevision = 0\n"
-             "minorVersion = 2\n"
-             "originalFilename = hello.exe\n"
-             "productName = Hello\n"}}});
+    expectRun({"all answered",
+               {"--init"},
+               {},
+               "  x\nHello\nGreeter\nhello.exe\nhello\n(c) Acme\n-3\n2\n+1\n0\n12abc\nO\n",
+               dialogue(freshPrompts,
+                        "Company name       :   x\n"
+                        "Product name       : Hello\n"
+                        "File description   : Greeter\n"
+                        "Original file name : hello.exe\n"
+                        "Internal file name : hello\n"
+                        "Copyright          : (c) Acme\n"
+                        "Major version      : -3\n"
+                        "Minor version      : 2\n"
+                        "Major revision     : 1\n"
+                        "Minor revision     : 0\n"
+                        "Build number       : 12\n"),
+               "",
+               0,
+               {{"appVersion.conf",
+                 "[buildInformation]\n"
+                 "buildDate = \n"
+                 "buildNumber = 12\n"
+                 "companyName = x\n"
+                 "copyright = (c) Acme\n"
+                 "fileDecription = Greeter\n"
+                 "internalName = hello\n"
+                 "majorRevision = 1\n"
+                 "majorVersion = -3\n"
+                 "minorRevision = 0\n"
+                 "minorVersion = 2\n"
+                 "originalFilename = hello.exe\n"
+                 "productName = Hello\n"}}});
 }
 
 TEST(initMode, offersTheValuesOfAnExistingFile) {
     const std::string withoutCopyright = replaced(completeConf, "copyright = Copyright (c) 2019 Zyl Software\n", "");
-    check({"existing file",
-           {"--init"},
-           {{"appVersion.conf", withoutCopyright}},
-           "\nTool 2\r\n\n\n\n\n\n\n\n\n\nO\n",
-           dialogue("Company name [Zyl Software] : "
-                    "Product name [Tool] : "
-                    "File description [Console tool] : "
-                    "Original file name [tool.exe] : "
-                    "Internal file name [tool] : "
-                    "Copyright : "
-                    "Major version [1] : "
-                    "Minor version [2] : "
-                    "Major revision [3] : "
-                    "Minor revision [4] : "
-                    "Build number [9] : ",
-                    "Company name       : Zyl Software\n"
-                    "Product name       : Tool 2\n"
-                    "File description   : Console tool\n"
-                    "Original file name : tool.exe\n"
-                    "Internal file name : tool\n"
-                    "Copyright          : \n"
-                    "Major version      : 1\n"
-                    "Minor version      : 2\n"
-                    "Major revision     : 3\n"
-                    "Minor revision     : 4\n"
-                    "Build number       : 9\n"),
-           "[buildInformation]::copyright not found\n",
-           0,
-           {{"appVersion.conf", replaced(replaced(completeConf, "Copyright (c) 2019 Zyl Software", ""),
-                                         "productName = Tool", "productName = Tool 2")}}});
+    expectRun({"existing file",
+               {"--init"},
+               {{"appVersion.conf", withoutCopyright}},
+               "\nTool 2\r\n\n\n\n\n\n\n\n\n\nO\n",
+               dialogue("Company name [Zyl Software] : "
+                        "Product name [Tool] : "
+                        "File description [Console tool] : "
+                        "Original file name [tool.exe] : "
+                        "Internal file name [tool] : "
+                        "Copyright : "
+                        "Major version [1] : "
+                        "Minor version [2] : "
+                        "Major revision [3] : "
+                        "Minor revision [4] : "
+                        "Build number [9] : ",
+                        "Company name       : Zyl Software\n"
+                        "Product name       : Tool 2\n"
+                        "File description   : Console tool\n"
+                        "Original file name : tool.exe\n"
+                        "Internal file name : tool\n"
+                        "Copyright          : \n"
+                        "Major version      : 1\n"
+                        "Minor version      : 2\n"
+                        "Major revision     : 3\n"
+                        "Minor revision     : 4\n"
+                        "Build number       : 9\n"),
+               "[buildInformation]::copyright not found\n",
+               0,
+               {{"appVersion.conf", replaced(replaced(completeConf, "Copyright (c) 2019 Zyl Software", ""),
+                                             "productName = Tool", "productName = Tool 2")}}});
 }
 
 TEST(initMode, startsFromDefaultsWhenTheFileCannotBeRead) {
-    check({"broken number",
-           {"--init"},
-           {{"appVersion.conf", replaced(completeConf, "buildNumber = 9", "buildNumber = abc")}},
-           enterAll("O\n"),
-           dialogue(freshPrompts, freshSummary),
-           "",
-           0,
-           {{"appVersion.conf", freshConf}}});
+    expectRun({"broken number",
+               {"--init"},
+               {{"appVersion.conf", replaced(completeConf, "buildNumber = 9", "buildNumber = abc")}},
+               enterAll("O\n"),
+               dialogue(freshPrompts, freshSummary),
+               "",
+               0,
+               {{"appVersion.conf", defaultConf}}});
 }
 
 TEST(initMode, takesDefaultsForWhatTheInputNoLongerHolds) {
-    check({"input ends after two answers",
-           {"--init"},
-           {},
-           "Acme\nHello",
-           dialogue(freshPrompts, replaced(replaced(freshSummary, "Company name       : ", "Company name       : Acme"),
-                                           "Product name       : ", "Product name       : Hello")) +
-               aborted,
-           "",
-           0,
-           {}});
+    expectRun(
+        {"input ends after two answers",
+         {"--init"},
+         {},
+         "Acme\nHello",
+         dialogue(freshPrompts, replaced(replaced(freshSummary, "Company name       : ", "Company name       : Acme"),
+                                         "Product name       : ", "Product name       : Hello")) +
+             aborted,
+         "",
+         0,
+         {}});
 }
 
 TEST(initMode, abortsOnEveryConfirmationButCapitalO) {
     for (const char* answer : {"\n", "n\n", "o\n", "oui\n", " O\n", "O \n", "OO\n", "y\n"}) {
-        check({answer,
-               {"--init"},
-               {{"appVersion.conf", freshConf}},
-               enterAll(answer),
-               dialogue(freshPrompts, freshSummary) + aborted,
-               "",
-               0,
-               {{"appVersion.conf", freshConf}}});
+        expectRun({answer,
+                   {"--init"},
+                   {{"appVersion.conf", defaultConf}},
+                   enterAll(answer),
+                   dialogue(freshPrompts, freshSummary) + aborted,
+                   "",
+                   0,
+                   {{"appVersion.conf", defaultConf}}});
     }
 }
 
 TEST(initMode, stopsAtANumberThatDoesNotConvert) {
-    const initCase cases[] = {
-        {"letters", {"--init"}, {}, "\n\n\n\n\n\nabc\n",
+    const runCase cases[] = {
+        {"letters",
+         {"--init"},
+         {},
+         "\n\n\n\n\n\nabc\n",
          title + "Company name : Product name : File description : Original file name : Internal file name : "
                  "Copyright : Major version [0] : ",
-         "invalid stoi argument\n", 255, {}},
-        {"out of range", {"--init"}, {}, std::string(10, '\n') + "99999999999\n", title + freshPrompts,
-         "stoi argument out of range\n", 255, {}},
+         "invalid stoi argument\n",
+         255,
+         {}},
+        {"out of range",
+         {"--init"},
+         {},
+         std::string(10, '\n') + "99999999999\n",
+         title + freshPrompts,
+         "stoi argument out of range\n",
+         255,
+         {}},
     };
-    for (const auto& c : cases) check(c);
+    for (const auto& c : cases) expectRun(c);
 }
 
 TEST(initMode, reportsAConfirmedFileThatCannotBeWritten) {
-    check({"folder missing",
-           {"--init", "-f", "missing/app.conf"},
-           {},
-           enterAll("O\n"),
-           dialogue(freshPrompts, freshSummary),
-           "Unable to create conf file\n",
-           255,
-           {}});
+    expectRun({"folder missing",
+               {"--init", "-f", "missing/app.conf"},
+               {},
+               enterAll("O\n"),
+               dialogue(freshPrompts, freshSummary),
+               "Unable to create conf file\n",
+               255,
+               {}});
 }

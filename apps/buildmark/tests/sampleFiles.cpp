@@ -2,6 +2,21 @@
 
 #include "replaced.h"
 
+const std::string defaultConf =
+    "[buildInformation]\n"
+    "buildDate = \n"
+    "buildNumber = 0\n"
+    "companyName = \n"
+    "copyright = \n"
+    "fileDecription = \n"
+    "internalName = \n"
+    "majorRevision = 0\n"
+    "majorVersion = 0\n"
+    "minorRevision = 0\n"
+    "minorVersion = 0\n"
+    "originalFilename = \n"
+    "productName = \n";
+
 const std::string completeConf =
     "[buildInformation]\n"
     "buildDate = 2019-07-25 09:48:03\n"

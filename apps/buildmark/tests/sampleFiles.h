@@ -4,6 +4,8 @@
 
 #include <string>
 
+// The file that a record of defaults is written as: empty texts, zeros, no date.
+extern const std::string defaultConf;
 // Build 9 of "Tool", version 1.2.3.4, stamped 2019-07-25 09:48:03.
 extern const std::string completeConf;
 // completeConf after one "-i": build 10 and the run's date.

@@ -1,10 +1,10 @@
 // The checked-in version files are in the very formats that Buildmark writes, so the tool and the
 // example can be bumped by Buildmark itself without a spurious change.
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <iostream>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "buildInfo.h"
 #include "incrementMode.h"

@@ -15,6 +15,7 @@
 #include <wx/textctrl.h>
 
 #include "VersionFiles.h"
+#include "VersionValues.h"
 #include "core/SemVer.h"
 
 using core::semver::VersionData;
@@ -23,17 +24,6 @@ namespace {
 
 // Creation order of the dialog's own controls.
 enum Child { companyField = 3, productField, copyrightField, firstLoaded = 10, firstCounter = 14 };
-
-void expectSameValues(const VersionData& actual, const VersionData& expected) {
-    EXPECT_EQ(actual.companyName, expected.companyName);
-    EXPECT_EQ(actual.productName, expected.productName);
-    EXPECT_EQ(actual.copyright, expected.copyright);
-    EXPECT_EQ(actual.major, expected.major);
-    EXPECT_EQ(actual.minor, expected.minor);
-    EXPECT_EQ(actual.patch, expected.patch);
-    EXPECT_EQ(actual.build, expected.build);
-    EXPECT_EQ(actual.buildDate, expected.buildDate);
-}
 
 // A dialog built as the application builds it: the record holds this run's raised values and the
 // dialog is given the values as loaded.
@@ -75,8 +65,8 @@ protected:
     const VersionData& record() const { return core::semver::SemVer::instance()->data; }
     bool closed() const { return wxTheApp->IsScheduledForDestruction(dialog); }
 
-    const VersionData loaded = testsupport::versionValues("Acme", "Rocket", "(c) Acme", 1, 4, 7, 20, 1600000000);
-    const VersionData raised = testsupport::versionValues("Acme", "Rocket", "(c) Acme", 2, 4, 7, 21, 1700000000);
+    const VersionData loaded = makeData("Acme", "Rocket", "(c) Acme", 1, 4, 7, 20, 1600000000);
+    const VersionData raised = makeData("Acme", "Rocket", "(c) Acme", 2, 4, 7, 21, 1700000000);
     gui::MainDialog* dialog = nullptr;
 };
 
@@ -94,8 +84,8 @@ TEST_F(MainDialogTest, ControlsShowTheRecordAndRowTwoTheValuesAsLoaded) {
         ASSERT_NE(spin(counter), nullptr);
         EXPECT_EQ(spin(counter)->GetValue(), raisedRow[counter]);
     }
-    expectSameValues(dialog->commitData, loaded);
-    expectSameValues(dialog->editData, raised);
+    expectSameData(loaded, dialog->commitData);
+    expectSameData(raised, dialog->editData);
 }
 
 TEST_F(MainDialogTest, LabelsAreItalicAndInOrder) {
@@ -115,7 +105,7 @@ TEST_F(MainDialogTest, LabelsAreItalicAndInOrder) {
 TEST_F(MainDialogTest, OkWithoutEditsCommitsTheRaisedValues) {
     click(wxID_OK);
     EXPECT_TRUE(closed());
-    expectSameValues(record(), raised);
+    expectSameData(raised, record());
 }
 
 TEST_F(MainDialogTest, OkAfterEditsCommitsWhatIsShownButKeepsTheBuildDate) {
@@ -131,8 +121,7 @@ TEST_F(MainDialogTest, OkAfterEditsCommitsWhatIsShownButKeepsTheBuildDate) {
 
     click(wxID_OK);
     EXPECT_TRUE(closed());
-    expectSameValues(record(), testsupport::versionValues("", "Rocket II", "(c) 2024", 3, 0, 9, 2147483647,
-                                                          raised.buildDate));
+    expectSameData(makeData("", "Rocket II", "(c) 2024", 3, 0, 9, 2147483647, raised.buildDate), record());
 }
 
 TEST_F(MainDialogTest, CancelEscapeAndCloseRequestRestoreTheValuesAsLoaded) {
@@ -165,7 +154,7 @@ TEST_F(MainDialogTest, CancelEscapeAndCloseRequestRestoreTheValuesAsLoaded) {
         spin(3)->SetValue(99);
         way.close(dialog);
         EXPECT_TRUE(closed());
-        expectSameValues(record(), loaded);
+        expectSameData(loaded, record());
     }
 }
 
@@ -173,7 +162,7 @@ TEST_F(MainDialogTest, AcceptOnTheNeverShownDialogStoresTheRecordAsItWas) {
     ASSERT_FALSE(dialog->IsShown());
     dialog->accept();
     EXPECT_TRUE(closed());
-    expectSameValues(record(), raised);
+    expectSameData(raised, record());
 }
 
 TEST_F(MainDialogTest, SpinControlsHoldThirtyTwoBitCounters) {
@@ -219,7 +208,7 @@ TEST_F(MainDialogTest, CountersAboveThirtyTwoBitsAreShownAndKept) {
         click(wxID_OK);
         VersionData expected = current;
         expected.patch = 8;
-        expectSameValues(record(), expected);
+        expectSameData(expected, record());
     }
 }
 

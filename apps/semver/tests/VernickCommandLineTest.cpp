@@ -32,14 +32,14 @@ TEST_F(VernickCommandLineTest, LogoLineIsTheOnlyOutput) {
 
 TEST_P(VernickRejectedTest, EndsWithStatus255AndTouchesNoFile) {
     dir.write("version.xml", testsupport::versionXml(stored));
-    const auto untouched = dir.snapshot();
+    const auto untouched = testsupport::snapshotOf(dir);
 
     const testsupport::Finished finished = run(GetParam().args);
     EXPECT_EQ(finished.status, 255);
     EXPECT_EQ(finished.out, logoLine);
     EXPECT_NE(finished.err.find("Usage: Vernick [-h] [-M] [-m] [-p] [-r] [-s]"), std::string::npos) << finished.err;
     EXPECT_NE(finished.err.find(GetParam().complaint), std::string::npos) << finished.err;
-    EXPECT_EQ(dir.snapshot(), untouched);
+    EXPECT_EQ(testsupport::snapshotOf(dir), untouched);
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, VernickRejectedTest, testing::ValuesIn(rejected),

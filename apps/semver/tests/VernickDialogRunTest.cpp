@@ -115,5 +115,5 @@ TEST_F(VernickDialogRunTest, SilentRunWithoutVersionFileShowsTheDialog) {
     ASSERT_EQ(finish(), 0) << program->err();
 
     EXPECT_NE(program->err().find("unable to load version file: "), std::string::npos) << program->err();
-    expectSavedWithRunDate(testsupport::versionValues("", "", "", 0, 0, 0, 1, 0));
+    expectSavedWithRunDate(makeData("", "", "", 0, 0, 0, 1, 0));
 }

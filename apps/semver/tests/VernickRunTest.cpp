@@ -12,7 +12,7 @@ void ensureDisplay() { static testsupport::XvfbServer display; }
 VernickRunTest::VernickRunTest() { ensureDisplay(); }
 
 testsupport::Launch VernickRunTest::vernick(const std::vector<std::string>& args) const {
-    testsupport::Launch launch{{VERNICK_PATH}, dir.path().string(), {"TZ=UTC", "NO_AT_BRIDGE=1"}};
+    testsupport::Launch launch{{VERNICK_PATH}, dir.path(), {"TZ=UTC", "NO_AT_BRIDGE=1"}};
     launch.args.insert(launch.args.end(), args.begin(), args.end());
     return launch;
 }

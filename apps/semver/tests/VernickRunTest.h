@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "ChildProcess.h"
-#include "ScratchDir.h"
+#include "FolderSnapshot.h"
+#include "ScratchFolder.h"
 #include "VersionFiles.h"
+#include "VersionValues.h"
 
 class VernickRunTest : public testing::Test {
 public:
@@ -30,9 +32,9 @@ protected:
     // Expects version.xml to hold values with a build date of the last run; returns them with that date.
     core::semver::VersionData expectSavedWithRunDate(const core::semver::VersionData& values) const;
 
-    testsupport::ScratchDir dir;
+    ScratchFolder dir;
     std::time_t before = 0;  // the last run's start
     std::time_t after = 0;   // and end, set by run() or by the test itself
     const core::semver::VersionData stored =
-        testsupport::versionValues("Acme", "Rocket", "(c) Acme", 1, 4, 7, 20, 1600000000);
+        makeData("Acme", "Rocket", "(c) Acme", 1, 4, 7, 20, 1600000000);
 };

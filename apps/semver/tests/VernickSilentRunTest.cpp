@@ -51,7 +51,7 @@ TEST_P(VernickSwitchTest, RaisesTheNamedCountersAndTheBuild) {
     if (GetParam().header) {
         EXPECT_EQ(dir.read("version.h"), testsupport::versionHeader(expected));
     } else {
-        EXPECT_FALSE(std::filesystem::exists(dir / "version.h"));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("version.h")));
     }
 }
 
@@ -59,12 +59,12 @@ INSTANTIATE_TEST_SUITE_P(SilentRuns, VernickSwitchTest, testing::ValuesIn(switch
                          [](const testing::TestParamInfo<Switches>& info) { return std::string(info.param.name); });
 
 TEST_F(VernickSilentRunTest, FailedHeaderEndsWithMinusOneAfterTheSave) {
-    std::filesystem::create_directory(dir / "version.h");
+    std::filesystem::create_directory(dir.file("version.h"));
 
     const testsupport::Finished finished = run({"-s", "-r"});
     EXPECT_EQ(finished.status, 255);
     expectSavedWithRunDate(raisedBuild());
-    EXPECT_TRUE(std::filesystem::is_empty(dir / "version.h"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("version.h")));
 }
 
 // A file-size limit makes both writes fail after the load: the run reports them instead of being killed,
@@ -80,5 +80,5 @@ TEST_F(VernickSilentRunTest, FileSizeLimitIsAReportedFailureOfBothFiles) {
     EXPECT_NE(headerLine, std::string::npos) << finished.err;
     EXPECT_LT(saveLine, headerLine);
     EXPECT_EQ(dir.read("version.xml"), testsupport::versionXml(stored));
-    EXPECT_FALSE(std::filesystem::exists(dir / "version.h"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("version.h")));
 }

@@ -9,8 +9,10 @@
 
 #include <wx/button.h>
 
-#include "ScratchDir.h"
+#include "FolderSnapshot.h"
+#include "ScratchFolder.h"
 #include "VersionFiles.h"
+#include "VersionValues.h"
 #include "core/SemVer.h"
 #include "gui/MainDialog.h"
 
@@ -78,11 +80,11 @@ protected:
         return testsupport::expectSavedWithRunDate(dir.read("version.xml"), values, before, after);
     }
 
-    testsupport::ScratchDir dir;
+    ScratchFolder dir;
     std::filesystem::path previous;
     std::time_t before = 0;
     std::time_t after = 0;
-    const VersionData stored = testsupport::versionValues("Acme", "Rocket", "(c) Acme", 1, 4, 7, 20, 1600000000);
+    const VersionData stored = makeData("Acme", "Rocket", "(c) Acme", 1, 4, 7, 20, 1600000000);
 };
 
 struct Increment {
@@ -122,7 +124,7 @@ TEST_P(VernickIncrementTest, SilentRunStoresTheRaisedCounters) {
     expected.patch = GetParam().patch;
     expected.build = GetParam().build;
     expectSavedWithRunDate(expected);
-    EXPECT_FALSE(std::filesystem::exists(dir / "version.h"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("version.h")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, VernickIncrementTest, testing::ValuesIn(increments),
@@ -131,12 +133,12 @@ INSTANTIATE_TEST_SUITE_P(Switches, VernickIncrementTest, testing::ValuesIn(incre
 TEST_F(VernickTest, RejectedCommandLinesTouchNothing) {
     const std::vector<std::vector<std::string>> lines = {{"-h"}, {"--help"}, {"-x"}, {"/s"}, {"-s", "extra"}};
     dir.write("version.xml", testsupport::versionXml(stored));
-    const auto untouched = dir.snapshot();
+    const auto untouched = testsupport::snapshotOf(dir);
     for (const auto& line : lines) {
         SCOPED_TRACE(line.back());
         EXPECT_FALSE(start(line));
         EXPECT_EQ(dialog(), nullptr);
-        EXPECT_EQ(dir.snapshot(), untouched);
+        EXPECT_EQ(testsupport::snapshotOf(dir), untouched);
     }
 }
 
@@ -169,15 +171,14 @@ TEST_F(VernickTest, SilentRunWithoutVersionFileShowsTheDialog) {
     const std::int64_t created = dialog()->commitData.buildDate;
     click(wxID_CANCEL);
     EXPECT_EQ(finish(), 0);
-    EXPECT_EQ(dir.read("version.xml"), testsupport::versionXml(testsupport::versionValues("", "", "", 0, 0, 0, 0,
-                                                                                        created)));
+    EXPECT_EQ(dir.read("version.xml"), testsupport::versionXml(makeData("", "", "", 0, 0, 0, 0, created)));
 }
 
 TEST_F(VernickTest, FailedSaveGivesMinusOneAndTheHeaderIsStillWritten) {
     dir.write("version.xml", testsupport::versionXml(stored));
     ASSERT_TRUE(start({"-s", "-r"}));
-    std::filesystem::remove(dir / "version.xml");
-    std::filesystem::create_directory(dir / "version.xml");  // cannot be replaced by a file
+    std::filesystem::remove(dir.file("version.xml"));
+    std::filesystem::create_directory(dir.file("version.xml"));  // cannot be replaced by a file
     testing::internal::CaptureStderr();
     EXPECT_EQ(finish(), -1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("unable to save version file: "), std::string::npos);
@@ -190,7 +191,7 @@ TEST_F(VernickTest, FailedSaveGivesMinusOneAndTheHeaderIsStillWritten) {
 
 TEST_F(VernickTest, FailedHeaderGivesMinusOne) {
     dir.write("version.xml", testsupport::versionXml(stored));
-    std::filesystem::create_directory(dir / "version.h");
+    std::filesystem::create_directory(dir.file("version.h"));
     ASSERT_TRUE(start({"-s", "-r"}));
     testing::internal::CaptureStderr();
     EXPECT_EQ(finish(), -1);

@@ -1,8 +1,8 @@
-#include <stdexcept>
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <stdexcept>
 
 #include "expectError.h"
 #include "scratchFolder.h"

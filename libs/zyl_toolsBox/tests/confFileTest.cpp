@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <iostream>
 #include <stdexcept>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "streamCapture.h"
 #include "zyl_toolsBox/confFile.h"

@@ -1,6 +1,6 @@
-#include <stdexcept>
-
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include "expectError.h"
 #include "scratchFolder.h"
@@ -39,7 +39,8 @@ TEST(iniFile, loadClassifiesEachLine) {
     } cases[] = {
         {"key lines", "[s]\nk=v\n  a  =  b  \n", {{"s", {{"a", "b"}, {"k", "v"}}}}},
         {"CR LF and no last line end", "[s]\r\nk = v\r\nl = w", {{"s", {{"k", "v"}, {"l", "w"}}}}},
-        {"comment characters in the first column", "[s]\n'a=1\n#b=1\n~c=1\n\\d=1\n%e=1\n?f=1\nk=v\n",
+        {"comment characters in the first column",
+         "[s]\n'a=1\n#b=1\n~c=1\n\\d=1\n%e=1\n?f=1\nk=v\n",
          {{"s", {{"k", "v"}}}}},
         {"comment character after blanks", "[s]\n  # note = x\n", {{"s", {{"# note", "x"}}}}},
         {"semicolon is no comment", "[s]\n; old = 1\n", {{"s", {{"; old", "1"}}}}},

@@ -1,13 +1,13 @@
 #include "scratchFolder.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-
-#include <gtest/gtest.h>
 
 scratchFolder::scratchFolder() {
     const char* base = std::getenv("TMPDIR");

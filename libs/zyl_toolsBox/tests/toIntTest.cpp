@@ -1,6 +1,6 @@
-#include <stdexcept>
-
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include "expectError.h"
 #include "zyl_toolsBox/toInt.h"

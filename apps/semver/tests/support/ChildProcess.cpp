@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -15,6 +16,7 @@ namespace {
 
 // The programs that start children are single-threaded, so the child may set up its environment before exec.
 [[noreturn]] void becomeProgram(const Launch& launch, std::vector<char*>& argv, int out, int err) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // a test program that crashes leaves no window behind
     const int empty = open("/dev/null", O_RDONLY);
     dup2(empty, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);

@@ -67,19 +67,4 @@ core::semver::VersionData expectSavedWithRunDate(const std::string& saved, core:
     return values;
 }
 
-core::semver::VersionData versionValues(const std::string& company, const std::string& product,
-                                        const std::string& copyright, std::uint64_t major, std::uint64_t minor,
-                                        std::uint64_t patch, std::uint64_t build, std::int64_t buildDate) {
-    core::semver::VersionData values;
-    values.companyName = company;
-    values.productName = product;
-    values.copyright = copyright;
-    values.major = major;
-    values.minor = minor;
-    values.patch = patch;
-    values.build = build;
-    values.buildDate = buildDate;
-    return values;
-}
-
 }  // namespace testsupport

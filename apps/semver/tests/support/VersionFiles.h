@@ -17,9 +17,5 @@ std::string versionHeader(const core::semver::VersionData& values);
 // under test); returns values with that date.
 core::semver::VersionData expectSavedWithRunDate(const std::string& saved, core::semver::VersionData values,
                                                  std::time_t before, std::time_t after);
-// Values with the given texts and counters; buildDate as given.
-core::semver::VersionData versionValues(const std::string& company, const std::string& product,
-                                        const std::string& copyright, std::uint64_t major, std::uint64_t minor,
-                                        std::uint64_t patch, std::uint64_t build, std::int64_t buildDate);
 
 }  // namespace testsupport

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +41,7 @@ XvfbServer::XvfbServer() {
     pid = fork();
     if (pid < 0) giveUp("no fork");
     if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test program that crashes takes its server along
         close(fds[0]);
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDOUT_FILENO);
