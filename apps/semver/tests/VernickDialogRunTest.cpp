@@ -65,6 +65,7 @@ TEST_F(VernickDialogRunTest, ReturnAcceptsTheRaisedValues) {
     openDialog({"-r", "-m"});
     press("Return");
     ASSERT_EQ(finish(), 0) << program->err();
+    EXPECT_EQ(program->out(), logoLine);
 
     VersionData expected = stored;
     expected.minor = 5;
