@@ -53,10 +53,11 @@ def main() -> None:
     xml_results = run_group("Vernick -s against the number of extra elements", [
         Case(f"{n} elements", command(vernick, "-s"), f"cp extra-{n}.xml version.xml")
         for n in inputs.SIZES], scale, env)
+    # A GUI start waits on the X server and varies more: the closest comparison alternates in rounds.
     gui_results = run_group("Vernick -s -r against the wxGTK floor", [
         Case("wx floor", command(args.floor.resolve())),
         Case("Vernick -s -r", command(vernick, "-s", "-r")),
-    ], release, env)
+    ], release, env, min_runs=10, rounds=6)
     # The price of durability: the same small write into a new file, with and without its fsync.
     copy = ["dd", "if=buildmark/appVersion.conf", "of=synced.out", "status=none"]
     fsync_results = run_group("One small write with and without fsync", [

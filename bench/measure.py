@@ -12,7 +12,7 @@ from dataclasses import dataclass
 from pathlib import Path
 from typing import Optional
 
-HYPERFINE = ["hyperfine", "-N", "--style", "basic", "--warmup", "3", "--min-runs", "20", "--max-runs", "300"]
+HYPERFINE = ["hyperfine", "-N", "--style", "basic", "--warmup", "3", "--max-runs", "300"]
 GROUP_TIMEOUT = 240  # seconds for one group's timing runs
 RSS_RUNS = 5
 RUN_TIMEOUT = 30  # seconds for one run under GNU time
@@ -55,22 +55,27 @@ def peak_rss(case: Case, cwd: Path, env: dict) -> int:
     return int(statistics.median(peaks))
 
 
-def run_group(title: str, cases: list, cwd: Path, env: dict) -> dict:
-    """Times the cases in one hyperfine run, then measures their memory; returns {name: Result}."""
+def run_group(title: str, cases: list, cwd: Path, env: dict, min_runs: int = 20, rounds: int = 1) -> dict:
+    """Times the cases in rounds of one hyperfine run each, then measures their memory; returns {name: Result}.
+
+    Several rounds interleave the cases' runs, so a drift of the machine weighs on all of them alike.
+    """
     print(f"\n=== {title}", flush=True)
     export = cwd / ".hyperfine.json"
-    args = HYPERFINE + ["--export-json", str(export)]
+    args = HYPERFINE + ["--min-runs", str(min_runs), "--export-json", str(export)]
     if any(case.prepare for case in cases):
         for case in cases:
             args += ["--prepare", case.prepare or "true"]
     for case in cases:
         args += ["--command-name", case.name, case.command]
-    subprocess.run(args, cwd=cwd, env=env, check=True, timeout=GROUP_TIMEOUT)
-    timings = json.loads(export.read_text())["results"]
+    times = {case.name: [] for case in cases}
+    for _ in range(rounds):
+        subprocess.run(args, cwd=cwd, env=env, check=True, timeout=GROUP_TIMEOUT)
+        for case, timing in zip(cases, json.loads(export.read_text())["results"]):
+            times[case.name] += timing["times"]
     export.unlink()
     results = {}
-    for case, timing in zip(cases, timings):
-        q1, _, q3 = statistics.quantiles(timing["times"], n=4)
-        results[case.name] = Result(case.name, timing["median"], q1, q3, len(timing["times"]),
-                                    peak_rss(case, cwd, env))
+    for case in cases:
+        q1, median, q3 = statistics.quantiles(times[case.name], n=4)
+        results[case.name] = Result(case.name, median, q1, q3, len(times[case.name]), peak_rss(case, cwd, env))
     return results

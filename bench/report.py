@@ -58,10 +58,10 @@ def table(headers: list, rows: list) -> str:
     return "\n".join(lines) + "\n"
 
 
-def command_version(args: list) -> str:
-    """Returns the first line that a tool prints about its version."""
-    done = subprocess.run(args, capture_output=True, text=True, timeout=30)
-    return (done.stdout + done.stderr).strip().splitlines()[0]
+def package_versions(packages: list) -> str:
+    """Returns the Debian packages' names with their installed versions."""
+    return subprocess.run(["dpkg-query", "-W", "-f=${Package} ${Version}, "] + packages, capture_output=True,
+                          text=True, timeout=30).stdout.rstrip(", ")
 
 
 def machine(scratch: Path) -> str:
@@ -70,10 +70,9 @@ def machine(scratch: Path) -> str:
                 if line.startswith("model name")), platform.processor())
     fs = subprocess.run(["findmnt", "-n", "-o", "FSTYPE", "-T", str(scratch)], capture_output=True,
                         text=True).stdout.strip()
-    tools = [command_version(["hyperfine", "--version"]), command_version(["cmake", "--version"]),
-             command_version(["bumpversion", "--version"]), command_version(["autorevision", "-V"])]
+    tools = package_versions(["hyperfine", "cmake", "bumpversion", "autorevision", "libwxgtk3.2-1", "xvfb"])
     return (f"Run of {time.strftime('%Y-%m-%d %H:%M %Z')} on {cpu}, {len(os.sched_getaffinity(0))} cores, "
-            f"Linux {platform.release()}; scratch files on {fs}. Tools: {'; '.join(tools)}.\n")
+            f"Linux {platform.release()}; scratch files on {fs}. Packages: {tools}.\n")
 
 
 class Page:
@@ -87,11 +86,11 @@ class Page:
     def step_section(self) -> str:
         """Row 1: the build step against the process floor and the peers."""
         floor, own = self.step["/bin/true"], self.step["Buildmark -i"]
-        rows = [[f"`{r.name}`", ms(r.median), spread(r), mib(r.rss_kib), times(r.median / floor.median),
+        rows = [[f"`{r.name}`", ms(r.median), spread(r), r.runs, mib(r.rss_kib), times(r.median / floor.median),
                  times(r.median / own.median)] for r in sorted(self.step.values(), key=lambda r: r.median)]
         return ("## 1. One build step\n\nEach tool raises a build number and writes a header for the same "
                 "small project (`bench/peers`); `/bin/true` is the cost of starting any process.\n\n"
-                + table(["Command", "Median", "Spread (IQR)", "Peak RSS", "× /bin/true", "× Buildmark -i"], rows))
+                + table(["Command", "Median", "Spread (IQR)", "Runs", "Peak RSS", "× /bin/true", "× Buildmark -i"], rows))
 
     def scale_rows(self, results: dict, column: int) -> list:
         """Rows of one scaling table: size, file, time, memory and growth per tenfold size."""
@@ -100,14 +99,14 @@ class Page:
             count = self.sizes[n][column]
             growth = ("–", "–") if previous is None else (times(result.median / previous.median),
                                                           times(result.rss_kib / previous.rss_kib))
-            rows.append([f"10^{len(str(n)) - 1}", size(count), ms(result.median), spread(result),
+            rows.append([f"10^{len(str(n)) - 1}", size(count), ms(result.median), spread(result), result.runs,
                          mib(result.rss_kib), times(result.rss_kib * 1024 / count), *growth])
             previous = result
         return rows
 
     def scale_section(self) -> str:
         """Row 2: time and memory against the size of the input."""
-        headers = ["File", "Median", "Spread (IQR)", "Peak RSS", "RSS / file", "Time growth per 10×",
+        headers = ["File", "Median", "Spread (IQR)", "Runs", "Peak RSS", "RSS / file", "Time growth per 10×",
                    "RSS growth per 10×"]
         return ("## 2. Scaling\n\n`Buildmark -i` on configuration files of N keys, in sections of 100 keys "
                 "with `[buildInformation]` last:\n\n" + table(["Keys"] + headers, self.scale_rows(self.scale_conf, 0))
@@ -118,11 +117,12 @@ class Page:
     def gui_section(self) -> str:
         """Row 3: the release run of Vernick against the floor of any wxGTK program."""
         floor = self.gui["wx floor"]
-        rows = [[f"`{r.name}`", ms(r.median), spread(r), mib(r.rss_kib), times(r.median / floor.median)]
+        rows = [[f"`{r.name}`", ms(r.median), spread(r), r.runs, mib(r.rss_kib), times(r.median / floor.median)]
                 for r in self.gui.values()]
         return ("## 3. Vernick against the wxGTK floor\n\nBoth under the same Xvfb. The floor (`bench/FloorApp.cpp`) "
-                "starts wxWidgets, runs one turn of its event loop and quits, without a window.\n\n"
-                + table(["Command", "Median", "Spread (IQR)", "Peak RSS", "× wx floor"], rows))
+                "starts wxWidgets, runs one turn of its event loop and quits, without a window. Their runs alternate "
+                "in rounds.\n\n"
+                + table(["Command", "Median", "Spread (IQR)", "Runs", "Peak RSS", "× wx floor"], rows))
 
     def fsync_section(self) -> str:
         """What a build step costs beyond starting a process, against the price of one fsync."""

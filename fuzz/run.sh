@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 harnesses=(iniFileFuzzer buildInfoFuzzer xmlFileFuzzer initModeFuzzer)
 if [[ $# -lt 2 || ! $2 =~ ^[0-9]+$ ]]; then
-  echo "usage: fuzz/run.sh ${harnesses[*]// /|}|all SECONDS [libFuzzer options...]" >&2
+  echo "usage: fuzz/run.sh iniFileFuzzer|buildInfoFuzzer|xmlFileFuzzer|initModeFuzzer|all SECONDS [libFuzzer options...]" >&2
   exit 2
 fi
 which=$1

@@ -1,5 +1,6 @@
 // Any bytes as version.xml: the load either fails with its own error, leaving the record as it was,
 // or fills it with values that a save and a second load give back unchanged.
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -21,13 +22,17 @@ using core::semver::XmlFile;
 
 namespace {
 
-auto numbersOf(const VersionData& data) { return std::tie(data.major, data.minor, data.patch, data.build, data.buildDate); }
+auto numbersOf(const VersionData& data) {
+    return std::tie(data.major, data.minor, data.patch, data.build, data.buildDate);
+}
 
-// The reader normalises line ends to LF and drops a text that is only blanks, so only texts without
-// CR and without blanks at either end are bound to come back byte for byte.
+auto textsOf(const VersionData& data) { return std::tie(data.companyName, data.productName, data.copyright); }
+
+// The reader normalises line ends to LF and drops a text made only of blanks; every other text comes
+// back byte for byte.
 bool keptByTheFile(const std::string& text) {
     const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    return text.find('\r') == std::string::npos && (text.empty() || (!blank(text.front()) && !blank(text.back())));
+    return text.find('\r') == std::string::npos && (text.empty() || !std::all_of(text.begin(), text.end(), blank));
 }
 
 void checkText(const std::string& saved, const std::string& loaded) {
@@ -47,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         XmlFile(&record).load(input);
     } catch (const std::runtime_error& error) {
         fuzzCheck(std::string(error.what()) == "unable to load version file", "a failed load throws its own message");
-        fuzzCheck(numbersOf(record.data) == numbersOf(before) && record.data.companyName == before.companyName &&
-                      record.data.productName == before.productName && record.data.copyright == before.copyright,
+        fuzzCheck(numbersOf(record.data) == numbersOf(before) && textsOf(record.data) == textsOf(before),
                   "a failed load leaves the record as it was");
         return 0;
     }

@@ -1,5 +1,8 @@
 #include "buildmarkRun.h"
 
+#include <cstdlib>
+#include <sstream>
+
 const std::string banner =
     "Buildmark - 1.0.0.0 build 9\n"
     "2019-07-25 09:48:03 - Copyright (c) 2019 Zyl Software\n";
@@ -16,7 +19,13 @@ const std::string usage =
     "  -o, --headerFile  specify header file (default : appVersion.h)\n";
 
 std::vector<std::string> buildmarkCommand(const std::vector<std::string>& arguments) {
-    std::vector<std::string> command{BUILDMARK_EXE};
+    std::vector<std::string> command;
+    // Words separated by blanks; none of the launchers it is meant for needs quoting.
+    if (const char* launcher = std::getenv("BUILDMARK_LAUNCHER")) {
+        std::istringstream words(launcher);
+        for (std::string word; words >> word;) command.push_back(word);
+    }
+    command.push_back(BUILDMARK_EXE);
     command.insert(command.end(), arguments.begin(), arguments.end());
     return command;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the real Buildmark program the way a user or a build script does, and names the texts
 // that every run prints, so that tests compare whole outputs byte for byte.
+// BUILDMARK_LAUNCHER, when set, is a program's path and options to run it under, such as valgrind's.
 
 #include <string>
 #include <vector>
@@ -14,5 +15,5 @@ extern const std::string usage;
 
 // Runs Buildmark with `arguments` and waits for it.
 childResult runBuildmark(const std::vector<std::string>& arguments, const childSetup& setup);
-// The command that starts Buildmark with `arguments`.
+// The command that starts Buildmark with `arguments`, after the words of BUILDMARK_LAUNCHER.
 std::vector<std::string> buildmarkCommand(const std::vector<std::string>& arguments);

@@ -59,7 +59,8 @@ std::string withBuild(const std::string& build, const std::string& buildDate) {
 const std::string& manyLines() {
     static const std::string text = [] {
         std::string lines;
-        for (int line = 0; line < (24 << 20) / 64; ++line) lines += std::string(63, static_cast<char>('a' + line % 26)) + "\n";
+        for (int line = 0; line < (24 << 20) / 64; ++line)
+            lines += std::string(63, static_cast<char>('a' + line % 26)) + "\n";
         return lines;
     }();
     return text;
@@ -110,7 +111,8 @@ const HostileCase hostileCases[] = {
      [] { return std::optional(withTexts("", "")); }, ""},
     {"BytesThatAreNotText", [] { return document(general(notText, notText) + numbers); },
      [] { return std::optional(withTexts(notText, notText)); }, ""},
-    {"HundredsOfLeadingZeros", [] { return withBuild(std::string(300, '0') + "21", "-" + std::string(300, '0') + "5"); },
+    {"HundredsOfLeadingZeros",
+     [] { return withBuild(std::string(300, '0') + "21", "-" + std::string(300, '0') + "5"); },
      [] {
          VersionData data = withTexts("", "");
          data.build = 21;
@@ -127,7 +129,8 @@ const HostileCase hostileCases[] = {
 // A text of megabytes as its length and hash, so that a failure does not print it whole.
 VersionData summarised(VersionData data) {
     for (std::string* text : {&data.companyName, &data.productName, &data.copyright})
-        if (text->size() > 1024) *text = std::to_string(text->size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(*text));
+        if (text->size() > 1024)
+            *text = std::to_string(text->size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(*text));
     return data;
 }
 
@@ -148,20 +151,12 @@ TEST_P(HostileVersionFile, LoadsLenientlyOrFailsWithItsError) {
     const std::optional<VersionData> loads = hostileCase.loads();
     EXPECT_EQ(loads ? "" : "unable to load version file", outcome.thrown);
     expectSameData(summarised(loads.value_or(previous())), summarised(record.data));
-}
+    if (!loads) return;
 
-TEST_P(HostileVersionFile, WhatLoadsSurvivesASaveAndALoad) {
-    const HostileCase& hostileCase = GetParam();
-    const std::optional<VersionData> loads = hostileCase.loads();
-    if (!loads) GTEST_SKIP() << "does not load";
-    ScratchFolder folder;
-    SemVer record;
-    record.data = *loads;
-
-    XmlFile(&record).save(folder.file("version.xml"));
+    // What loaded passes through a save and a second load unchanged.
+    XmlFile(&record).save(folder.file("saved.xml"));
     SemVer reloaded;
-    XmlFile(&reloaded).load(folder.file("version.xml"));
-
+    XmlFile(&reloaded).load(folder.file("saved.xml"));
     expectSameData(summarised(*loads), summarised(reloaded.data));
 }
 
