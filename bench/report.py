@@ -1,7 +1,7 @@
 """Turns the bench's results into the Markdown page: tables, ratios and the targets' verdicts.
 
 Every figure on the page is computed here from one run's results; nothing is typed in by hand
-except the closing note, which is read from its own file.
+except the analysis of where the time goes, which is read from its own file.
 """
 
 import os
@@ -10,7 +10,7 @@ import subprocess
 import time
 from pathlib import Path
 
-CLOSING_NOTE = Path(__file__).resolve().parent / "closing-note.md"
+ANALYSIS = Path(__file__).resolve().parent / "analysis.md"
 
 # "Close to ten or below": a tenfold input may cost up to this factor before growth counts as worse than linear.
 LINEAR_GROWTH = 12.0
@@ -88,8 +88,9 @@ class Page:
         floor, own = self.step["/bin/true"], self.step["Buildmark -i"]
         rows = [[f"`{r.name}`", ms(r.median), spread(r), r.runs, mib(r.rss_kib), times(r.median / floor.median),
                  times(r.median / own.median)] for r in sorted(self.step.values(), key=lambda r: r.median)]
-        return ("## 1. One build step\n\nEach tool raises a build number and writes a header for the same "
-                "small project (`bench/peers`); `/bin/true` is the cost of starting any process.\n\n"
+        return ("## 1. One build step\n\nEach tool writes a version header for the same small project "
+                "(`bench/peers`). All but autorevision raise a stored build number; autorevision describes a "
+                "one-commit git repository instead. `/bin/true` is the cost of starting any process.\n\n"
                 + table(["Command", "Median", "Spread (IQR)", "Runs", "Peak RSS", "× /bin/true", "× Buildmark -i"], rows))
 
     def scale_rows(self, results: dict, column: int) -> list:
@@ -168,8 +169,8 @@ class Page:
                           self.targets_section()])
 
     def markdown(self, header: str) -> str:
-        """The whole page: title, the run's header, the tables and the closing note."""
+        """The whole page: title, the run's header, the tables and the analysis."""
         return ("# Benchmarks\n\nWritten by `bench/run.sh`; run it again to measure your own machine. " + header
                 + "\nEach command is timed by hyperfine, started without a shell, after three warm-up runs; "
                 "the median and the interquartile range are of its timed runs. Peak RSS is the median of five "
-                "runs under `/usr/bin/time -v`.\n\n" + self.tables() + "\n" + CLOSING_NOTE.read_text())
+                "runs under `/usr/bin/time -v`.\n\n" + self.tables() + "\n" + ANALYSIS.read_text())

@@ -1,5 +1,6 @@
 #include "Vernick.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <ctime>
@@ -10,6 +11,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include "core/FolderLock.h"
 #include "core/SemVer.h"
 #include "gui/MainDialog.h"
 #include "version.h"
@@ -24,6 +26,9 @@ namespace {
 const bool recordOutlivesConsole = (core::semver::SemVer::holder(), true);
 
 std::unique_ptr<zylTools::logConsoleGUI> logConsole;
+
+// How long a run waits for another run on the same folder, such as one whose dialog is open, before it gives up.
+constexpr std::chrono::seconds lockPatience(10);
 
 // OnExit's result, which the toolkit's entry drops.
 int exitHookStatus = 0;
@@ -68,6 +73,14 @@ bool Vernick::OnInit() {
 
     if (!parseCommandLine()) return false;
 
+    // From the load to the last write no other run may read or write the folder's files.
+    try {
+        folderLock = std::make_unique<core::semver::FolderLock>(".", lockPatience);
+    } catch (const std::exception& error) {
+        std::cerr << "unable to lock version file: " << error.what() << std::endl;
+        return false;
+    }
+
     record->load();
     const core::semver::VersionData loadedValues = record->data;
     core::semver::VersionData& data = record->data;
@@ -91,6 +104,7 @@ int Vernick::OnExit() {
     record->save();
     bool written = record->loaded;
     if (releaseSwitch) written = record->writeHeader() && written;
+    folderLock.reset();
     const int baseStatus = wxApp::OnExit();
     exitHookStatus = written ? baseStatus : -1;
     return exitHookStatus;

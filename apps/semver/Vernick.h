@@ -5,6 +5,12 @@
 
 #include <wx/app.h>
 
+#include <memory>
+
+namespace core::semver {
+class FolderLock;
+}
+
 class Vernick : public wxApp {
 public:
     // The whole program: the toolkit's entry, whose status becomes -1 when the exit could not write a file.
@@ -13,9 +19,10 @@ public:
     ~Vernick() override;
 
     // Start-up: logo line, command line, load, increments, then the dialog shown or accepted unseen.
-    // False only when the command line was rejected or help was asked for.
+    // False only when the command line was rejected, help was asked for or another run kept the folder locked.
     bool OnInit() override;
-    // Saves version.xml and, with --release, writes version.h; -1 when either failed, else the base's result.
+    // Saves version.xml and, with --release, writes version.h, then lets other runs have the folder;
+    // -1 when either write failed, else the base's result.
     int OnExit() override;
 
 private:
@@ -27,6 +34,8 @@ private:
     bool patchSwitch = false;
     bool releaseSwitch = false;
     bool silentSwitch = false;
+    // Held from before the load to after the last write, so that runs on one folder follow one another.
+    std::unique_ptr<core::semver::FolderLock> folderLock;
 };
 
 wxDECLARE_APP(Vernick);

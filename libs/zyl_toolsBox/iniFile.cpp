@@ -23,6 +23,12 @@ void iniFile::load(const std::string& name) {
     std::ifstream in(name);
     if (!in) throw std::runtime_error("Unable to open conf file");
     for (std::string line; readLine(in, line);) parseLine(line);
+    // A folder opens like a file but cannot be read: it is no empty configuration.
+    if (in.bad()) {
+        sections.clear();
+        currentSection.clear();
+        throw std::runtime_error("Unable to open conf file");
+    }
 }
 
 void iniFile::save(const std::string& name) {

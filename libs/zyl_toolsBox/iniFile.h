@@ -13,7 +13,7 @@ public:
     virtual ~iniFile();
 
     // Replaces the whole store with the file's contents; throws std::runtime_error
-    // "Unable to open conf file" (the store then empty) when it cannot be opened.
+    // "Unable to open conf file" (the store then empty) when it cannot be opened or read.
     void load(const std::string& name);
     // Replaces the file with the whole store, sections and keys in byte order; throws
     // std::runtime_error "Unable to create conf file" when it cannot be written.

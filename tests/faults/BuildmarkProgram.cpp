@@ -1,0 +1,81 @@
+#include "BuildmarkProgram.h"
+
+#include <map>
+#include <regex>
+#include <stdexcept>
+
+#include "buildInfo.h"
+#include "incrementMode.h"
+
+namespace {
+
+const buildInfo initialInfo{
+    "Zyl Software", "Tool", "Console tool", "tool.exe", "tool", "Copyright (c) 2019 Zyl Software",
+    1,              2,      3,              4,          9,      "2019-07-25 09:48:03"};
+
+// The guard's stamp, the fourteen digits of "APPVERSION_20190725094803_H".
+const std::regex guardStamp("APPVERSION_([0-9]{14})_H");
+
+// The values of a header's "#define NAME value" lines by name, quotes and column padding taken off.
+std::map<std::string, std::string> definitionsOf(const std::string& header) {
+    static const std::regex definition("#define ([A-Z_]+) +(\"(.*)\"|(-?[0-9]+))\n");
+    std::map<std::string, std::string> values;
+    for (std::sregex_iterator it(header.begin(), header.end(), definition), end; it != end; ++it)
+        values[(*it)[1]] = (*it)[3].matched ? (*it)[3].str() : (*it)[4].str();
+    return values;
+}
+
+}  // namespace
+
+const BuildmarkProgram& BuildmarkProgram::instance() {
+    static const BuildmarkProgram program;
+    return program;
+}
+
+BuildmarkProgram::BuildmarkProgram()
+    : Program("Buildmark", BUILDMARK_PATH, {"-i"}, {}, "appVersion.conf", "appVersion.h") {
+    writeBuildInfo(workspace.file("initial.conf"), initialInfo);
+    writeHeaderFile(workspace.file("initial.h"), initialInfo);
+    initialRecord = workspace.read("initial.conf");
+    initialCounter = initialInfo.buildNumber;
+    initialHeader = workspace.read("initial.h");
+}
+
+std::optional<long long> BuildmarkProgram::recordCounter(const std::string& record) const {
+    workspace.write("record", record);
+    try {
+        const buildInfo info = readBuildInfo(workspace.file("record"));
+        writeBuildInfo(workspace.file("again"), info);
+        if (workspace.read("again") != record) return std::nullopt;
+        return info.buildNumber;
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<long long> BuildmarkProgram::headerCounter(const std::string& header) const {
+    std::smatch guard;
+    if (!std::regex_search(header, guard, guardStamp)) return std::nullopt;
+    auto values = definitionsOf(header);
+    try {
+        const buildInfo info{values["COMPANY_NAME"],
+                             values["PRODUCT_NAME"],
+                             values["FILE_DESCRIPTION"],
+                             values["ORIGINAL_FILENAME"],
+                             values["INTERNAL_NAME"],
+                             values["COPYRIGHT"],
+                             std::stoi(values["MAJOR_VERSION"]),
+                             std::stoi(values["MINOR_VERSION"]),
+                             std::stoi(values["MAJOR_REVISION"]),
+                             std::stoi(values["MINOR_REVISION"]),
+                             std::stoi(values["BUILD_NUMBER"]),
+                             values["BUILD_DATE"]};
+        // Written again at another moment, the same values differ only in the guard's stamp.
+        writeHeaderFile(workspace.file("again"), info);
+        const std::string again = std::regex_replace(workspace.read("again"), guardStamp, guard.str());
+        if (again != header) return std::nullopt;
+        return info.buildNumber;
+    } catch (const std::logic_error&) {
+        return std::nullopt;
+    }
+}

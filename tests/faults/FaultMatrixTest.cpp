@@ -1,0 +1,212 @@
+// Each program against each way its two files can fail to be written: a full disk, a read-only file, a
+// missing or unwritable folder, a folder in the file's place, and links. Whatever happens, each file is
+// either the old one or exactly the new one, the counter never goes backwards and no temporary is left.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "BuildmarkProgram.h"
+#include "FolderContents.h"
+#include "VernickProgram.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a run leaves of one file.
+enum class After {
+    kept,       // the file, folder or link as it was
+    raised,     // exactly as the program writes it, with the counter one above the first record's
+    restarted,  // exactly as the program writes it, counting from a record of defaults
+};
+
+// Turns a folder that holds both files as the program wrote them into one where the fault lies in wait.
+using Fault = std::function<void(const ScratchFolder& folder, const Program& program, RunSettings& settings)>;
+
+struct FaultCase {
+    const char* name;
+    const Program& (*program)();
+    Fault fault;
+    int status;
+    std::string err;
+    After record;
+    After header;
+    bool dialog = false;  // the run cannot load its record, so it shows its dialog, which the test accepts
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
+const Program& buildmark() { return BuildmarkProgram::instance(); }
+const Program& vernick() { return VernickProgram::instance(); }
+
+using FileOf = const std::string Program::*;
+const FileOf record = &Program::recordFile;
+const FileOf header = &Program::headerFile;
+
+// A file size limit below the record, so that its write fails; the captured outputs, files too, still fit.
+Fault diskFullForRecord() {
+    return [](const ScratchFolder&, const Program& program, RunSettings& settings) {
+        settings.fileSizeLimit = static_cast<long>(program.initialRecord.size()) - 16;
+        ASSERT_GT(settings.fileSizeLimit, 128);
+    };
+}
+
+// A file size limit that takes the new record but not the header.
+Fault diskFullForHeader() {
+    return [](const ScratchFolder&, const Program& program, RunSettings& settings) {
+        settings.fileSizeLimit = static_cast<long>(program.initialRecord.size()) + 16;
+        ASSERT_LT(settings.fileSizeLimit, static_cast<long>(program.initialHeader.size()));
+    };
+}
+
+// The run as an ordinary user, who owns the folder and its files and may write none of the folder (folder)
+// or none of the file.
+Fault readOnly(FileOf file) {
+    return [file](const ScratchFolder& folder, const Program& program, RunSettings& settings) {
+        if (geteuid() == 0) {
+            for (const std::string& name : {std::string(), program.recordFile, program.headerFile})
+                ASSERT_EQ(chown(folder.file(name).c_str(), 65534, 65534), 0) << name;
+        }
+        ASSERT_EQ(chmod(folder.file(program.*file).c_str(), 0444), 0);
+        settings.unprivileged = true;
+    };
+}
+
+// The run as an ordinary user in a folder that holds both files but where that user may create nothing.
+Fault unwritableFolder() {
+    return [](const ScratchFolder& folder, const Program&, RunSettings& settings) {
+        ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
+        settings.unprivileged = true;
+    };
+}
+
+// The command line names a file in a folder that does not exist.
+Fault inMissingFolder(std::vector<std::string> arguments) {
+    return [arguments](const ScratchFolder&, const Program&, RunSettings& settings) { settings.arguments = arguments; };
+}
+
+// The file is a link into a folder that does not exist.
+Fault linkIntoMissingFolder(FileOf file) {
+    return [file](const ScratchFolder& folder, const Program& program, RunSettings&) {
+        const std::string name = program.*file;
+        fs::remove(folder.file(name));
+        fs::create_symlink("missing/" + name, folder.file(name));
+    };
+}
+
+Fault folderInPlaceOf(FileOf file) {
+    return [file](const ScratchFolder& folder, const Program& program, RunSettings&) {
+        fs::remove(folder.file(program.*file));
+        fs::create_directory(folder.file(program.*file));
+    };
+}
+
+// Both files moved into a subfolder, each replaced by a link to it, relative or absolute.
+Fault links(bool absolute) {
+    return [absolute](const ScratchFolder& folder, const Program& program, RunSettings&) {
+        fs::create_directory(folder.file("real"));
+        for (const std::string& name : {program.recordFile, program.headerFile}) {
+            fs::rename(folder.file(name), folder.file("real/" + name));
+            fs::create_symlink(absolute ? folder.file("real/" + name) : "real/" + name, folder.file(name));
+        }
+    };
+}
+
+const std::string confNotWritten = "Unable to create conf file\n";
+const std::string confNotRead = "Unable to open conf file\n";
+const std::string headerNotWritten = "Unable to write header file\n";
+const std::string xmlNotSaved = "unable to save version file: save xml file error\n";
+const std::string vernickHeaderNotWritten = "unable to write header file: unable to create header file\n";
+
+const FaultCase cases[] = {
+    {"BuildmarkConfOnFullDisk", buildmark, diskFullForRecord(), 255, confNotWritten, After::kept, After::kept},
+    {"BuildmarkHeaderOnFullDisk", buildmark, diskFullForHeader(), 255, headerNotWritten, After::raised, After::kept},
+    {"BuildmarkConfReadOnly", buildmark, readOnly(record), 255, confNotWritten, After::kept, After::kept},
+    {"BuildmarkHeaderReadOnly", buildmark, readOnly(header), 255, headerNotWritten, After::raised, After::kept},
+    {"BuildmarkConfInMissingFolder", buildmark, inMissingFolder({"-i", "-f", "missing/appVersion.conf"}), 255,
+     confNotRead, After::kept, After::kept},
+    {"BuildmarkHeaderInMissingFolder", buildmark, inMissingFolder({"-i", "-o", "missing/appVersion.h"}), 255,
+     headerNotWritten, After::raised, After::kept},
+    {"BuildmarkConfIsAFolder", buildmark, folderInPlaceOf(record), 255, confNotRead, After::kept, After::kept},
+    {"BuildmarkHeaderIsAFolder", buildmark, folderInPlaceOf(header), 255, headerNotWritten, After::raised,
+     After::kept},
+    {"BuildmarkRelativeLinks", buildmark, links(false), 0, "", After::raised, After::raised},
+    {"BuildmarkAbsoluteLinks", buildmark, links(true), 0, "", After::raised, After::raised},
+
+    // The header is written whether or not the record was saved, from the raised values.
+    {"VernickXmlOnFullDisk", vernick, diskFullForRecord(), 255, xmlNotSaved + vernickHeaderNotWritten, After::kept,
+     After::kept},
+    {"VernickHeaderOnFullDisk", vernick, diskFullForHeader(), 255, vernickHeaderNotWritten, After::raised,
+     After::kept},
+    {"VernickXmlReadOnly", vernick, readOnly(record), 255, xmlNotSaved, After::kept, After::raised},
+    {"VernickHeaderReadOnly", vernick, readOnly(header), 255, vernickHeaderNotWritten, After::raised, After::kept},
+    {"VernickUnwritableFolder", vernick, unwritableFolder(), 255, xmlNotSaved + vernickHeaderNotWritten,
+     After::kept, After::kept},
+    {"VernickHeaderInMissingFolder", vernick, linkIntoMissingFolder(header), 255, vernickHeaderNotWritten,
+     After::raised, After::kept},
+    // A folder cannot be loaded, nor kept as the backup of a file that failed to load.
+    {"VernickXmlIsAFolder", vernick, folderInPlaceOf(record), 255,
+     "unable to load version file: unable to load xml file\n"
+     "unable to save version file: unable to keep the old file as version.xml.bak\n",
+     After::kept, After::restarted, true},
+    {"VernickHeaderIsAFolder", vernick, folderInPlaceOf(header), 255, vernickHeaderNotWritten, After::raised,
+     After::kept},
+    {"VernickRelativeLinks", vernick, links(false), 0, "", After::raised, After::raised},
+    {"VernickAbsoluteLinks", vernick, links(true), 0, "", After::raised, After::raised},
+};
+
+class FaultMatrixTest : public testing::TestWithParam<FaultCase> {};
+
+// The path, relative to folder, of the file that name finally points to.
+std::string realName(const ScratchFolder& folder, const std::string& name) {
+    const fs::path base = fs::weakly_canonical(folder.path());
+    return fs::relative(fs::weakly_canonical(folder.file(name)), base).string();
+}
+
+}  // namespace
+
+TEST_P(FaultMatrixTest, LeavesEachFileOldOrExactlyNew) {
+    const FaultCase& c = GetParam();
+    const Program& program = c.program();
+    ScratchFolder folder;
+    folder.write(program.recordFile, program.initialRecord);
+    folder.write(program.headerFile, program.initialHeader);
+    RunSettings settings;
+    c.fault(folder, program, settings);
+    if (HasFatalFailure()) return;
+    const FolderContents before = contentsOf(folder.path());
+
+    testsupport::ChildProcess run(program.launch(folder.path(), settings));
+    if (c.dialog) {
+        const std::string window = VernickProgram::openDialog();
+        ASSERT_FALSE(window.empty()) << "no dialog: " << run.err();
+        VernickProgram::accept(window);
+    }
+    EXPECT_EQ(run.wait(), c.status);
+    EXPECT_EQ(run.err(), c.err);
+
+    FolderContents after = contentsOf(folder.path());
+    const struct {
+        const std::string& name;
+        After expected;
+        std::optional<long long> (Program::*counter)(const std::string&) const;
+    } files[] = {{program.recordFile, c.record, &Program::recordCounter},
+                 {program.headerFile, c.header, &Program::headerCounter}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        if (file.expected == After::kept) continue;
+        const long long counter = file.expected == After::raised ? program.initialCounter + 1 : 1;
+        EXPECT_EQ((program.*file.counter)(folder.read(file.name)), counter);
+        // Left out of the comparison below, which finds every other change.
+        const std::string written = realName(folder, file.name);
+        ASSERT_EQ(before.count(written), 1u) << written;
+        after[written] = before.at(written);
+    }
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultMatrixTest, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });

@@ -1,0 +1,24 @@
+#include "FolderContents.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+FolderContents contentsOf(const std::string& folder) {
+    namespace fs = std::filesystem;
+    FolderContents contents;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (entry.is_symlink()) {
+            contents[name] = "link to " + fs::read_symlink(entry.path()).string();
+        } else if (entry.is_directory()) {
+            contents[name] = "folder";
+        } else {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            contents[name] = "file: " + bytes.str();
+        }
+    }
+    return contents;
+}

@@ -1,0 +1,136 @@
+// Runs killed at random moments, one after the other on one project: whatever the moment, each file is the
+// old one or exactly the new one and the counter never goes backwards. A run that ends by itself leaves no
+// temporary file, and still works after killed runs left theirs.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <regex>
+
+#include "BuildmarkProgram.h"
+#include "FolderContents.h"
+#include "VernickProgram.h"
+#include "core/FolderLock.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs per program; KILL_LOOP_RUNS asks for more, for a longer hunt.
+int runCount() {
+    const char* runs = std::getenv("KILL_LOOP_RUNS");
+    return runs && *runs ? std::atoi(runs) : 200;
+}
+
+// KILL_LOOP_SEED repeats an earlier loop; each loop prints its seed.
+unsigned seed() {
+    const char* given = std::getenv("KILL_LOOP_SEED");
+    return given && *given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device()();
+}
+
+// The longest of a few ordinary runs, in seconds; they raise the counter like any run.
+double ordinaryDuration(const Program& program, const std::string& folder) {
+    double longest = 0;
+    for (int run = 0; run < 3; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        const testsupport::Finished finished = testsupport::runToEnd(program.launch(folder));
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(finished.status, 0) << finished.err;
+        longest = std::max(longest, took.count());
+    }
+    return longest;
+}
+
+struct Tally {
+    int killed = 0;
+    int killedAfterRecord = 0;  // killed, but the record had been replaced
+    int ended = 0;
+};
+
+class KillLoopTest : public testing::TestWithParam<const Program& (*)()> {
+protected:
+    // Checks what one run left, given what the folder held before it; the counter is the record's then.
+    void expectIntact(const testsupport::Finished& run, const FolderContents& before, long long& counter,
+                      Tally& tally) const {
+        const Program& program = GetParam()();
+        const bool killed = run.status == -1;
+        if (!killed) {
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(run.err, "");
+        }
+        const std::string record = folder.read(program.recordFile);
+        const std::string header = folder.read(program.headerFile);
+        const bool raised = "file: " + record != before.at(program.recordFile);
+        const bool headerKept = "file: " + header == before.at(program.headerFile);
+        EXPECT_EQ(program.recordCounter(record), counter + (raised ? 1 : 0)) << record;
+        EXPECT_TRUE(raised || killed) << "a run that ended by itself raised nothing";
+        // The header follows the record: it may lag behind it, never go ahead of it.
+        if (!headerKept || !killed) {
+            EXPECT_TRUE(raised) << header;
+            EXPECT_EQ(program.headerCounter(header), counter + 1) << header;
+        }
+
+        const std::regex temporary("\\.(" + std::regex_replace(program.recordFile, std::regex("\\."), "\\.") + "|" +
+                                   std::regex_replace(program.headerFile, std::regex("\\."), "\\.") +
+                                   ")\\.[A-Za-z0-9]{6}");
+        for (const auto& [name, content] : contentsOf(folder.path())) {
+            if (before.count(name)) continue;
+            EXPECT_TRUE(killed) << "left by a run that ended by itself: " << name;
+            EXPECT_TRUE(std::regex_match(name, temporary)) << name;
+        }
+
+        if (raised) ++counter;
+        tally.killed += killed;
+        tally.killedAfterRecord += killed && raised;
+        tally.ended += !killed;
+    }
+
+    ScratchFolder folder;
+};
+
+}  // namespace
+
+TEST_P(KillLoopTest, LeavesEachFileOldOrExactlyNew) {
+    const Program& program = GetParam()();
+    folder.write(program.recordFile, program.initialRecord);
+    folder.write(program.headerFile, program.initialHeader);
+    const double duration = ordinaryDuration(program, folder.path());
+    long long counter = program.initialCounter + 3;
+
+    const unsigned loopSeed = seed();
+    const int runs = runCount();
+    std::cout << program.name << " kill loop: seed " << loopSeed << " (KILL_LOOP_SEED repeats it), " << runs
+              << " runs, killed within " << 1.25 * duration << " s" << std::endl;
+    std::mt19937 random(loopSeed);
+    // Some runs outlast their delay and end by themselves.
+    std::uniform_real_distribution<double> delay(0.0001, 1.25 * duration);
+    Tally tally;
+    for (int run = 0; run < runs && !HasFailure(); ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const FolderContents before = contentsOf(folder.path());
+        RunSettings settings;
+        settings.killAfter = delay(random);
+        const testsupport::Finished finished = testsupport::runToEnd(program.launch(folder.path(), settings));
+        // A killed run holds the folder's lock until it is gone for good, and only then may it be looked at.
+        { const core::semver::FolderLock gone(folder.path(), 60s); }
+        expectIntact(finished, before, counter, tally);
+    }
+    std::cout << program.name << ": " << tally.killed << " runs killed (" << tally.killedAfterRecord
+              << " after replacing the record), " << tally.ended << " ended by themselves" << std::endl;
+    RecordProperty("killed", tally.killed);
+    RecordProperty("ended", tally.ended);
+
+    const FolderContents before = contentsOf(folder.path());
+    Tally last;
+    expectIntact(testsupport::runToEnd(program.launch(folder.path())), before, counter, last);
+    EXPECT_EQ(last.ended, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, KillLoopTest,
+                         testing::Values([]() -> const Program& { return BuildmarkProgram::instance(); },
+                                         []() -> const Program& { return VernickProgram::instance(); }),
+                         [](const testing::TestParamInfo<KillLoopTest::ParamType>& info) {
+                             return info.param().name;
+                         });

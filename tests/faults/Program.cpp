@@ -1,0 +1,63 @@
+#include "Program.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+// The user and group nobody, as which root's tests run programs that must meet file permissions.
+constexpr const char* nobody = "65534";
+
+// A folder that outlives every test of the process, readable by everyone.
+const ScratchFolder& publicFolder() {
+    static const ScratchFolder folder;
+    chmod(folder.path().c_str(), 0755);
+    return folder;
+}
+
+}  // namespace
+
+Program::Program(std::string name, std::string executable, std::vector<std::string> raiseArguments,
+                 std::vector<std::string> environment, std::string recordFile, std::string headerFile)
+    : name(std::move(name)),
+      recordFile(std::move(recordFile)),
+      headerFile(std::move(headerFile)),
+      executable(std::move(executable)),
+      raiseArguments(std::move(raiseArguments)),
+      environment(std::move(environment)) {}
+
+Program::~Program() = default;
+
+void Program::prepareRun() const {}
+
+testsupport::Launch Program::launch(const std::string& folder, const RunSettings& settings) const {
+    prepareRun();
+    testsupport::Launch result{{}, folder, environment, settings.fileSizeLimit};
+    std::vector<std::string>& args = result.args;
+    // Root may write anything; the permission cases must meet a user that may not.
+    const bool dropRoot = settings.unprivileged && geteuid() == 0;
+    if (dropRoot)
+        args = {"setpriv", std::string("--reuid=") + nobody, std::string("--regid=") + nobody, "--clear-groups"};
+    if (settings.killAfter > 0) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.4f", settings.killAfter);
+        args.insert(args.end(), {"timeout", "--signal=KILL", seconds});
+    }
+    args.push_back(dropRoot ? everyonesCopy() : executable);
+    const std::vector<std::string>& own = settings.arguments.empty() ? raiseArguments : settings.arguments;
+    args.insert(args.end(), own.begin(), own.end());
+    return result;
+}
+
+const std::string& Program::everyonesCopy() const {
+    // The build tree may be out of an ordinary user's reach (say, under /root).
+    if (copy.empty()) {
+        copy = publicFolder().file(std::filesystem::path(executable).filename().string());
+        std::filesystem::copy_file(executable, copy, std::filesystem::copy_options::overwrite_existing);
+        chmod(copy.c_str(), 0755);
+    }
+    return copy;
+}
