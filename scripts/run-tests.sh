@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Quick start 2: install what is missing, then build and run the whole suite twice:
-# once in the normal build and once under AddressSanitizer + UndefinedBehaviorSanitizer.
+# Quick start 2: install what is missing, then build and run the whole suite twice: once in the
+# normal build (which also runs Buildmark's end-to-end suites under valgrind's memcheck) and once
+# under AddressSanitizer + UndefinedBehaviorSanitizer; last, a short run of every fuzzing harness.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -11,3 +12,6 @@ for preset in default sanitize; do
   scripts/build.sh "$preset"
   ctest --preset "$preset" -j "$jobs"
 done
+
+echo "=== fuzzing harnesses"
+scripts/run-fuzz-smoke.sh

@@ -27,7 +27,7 @@ std::map<std::string, std::string> definitionsOf(const std::string& header) {
 
 }  // namespace
 
-const BuildmarkProgram& BuildmarkProgram::instance() {
+const Program& BuildmarkProgram::instance() {
     static const BuildmarkProgram program;
     return program;
 }

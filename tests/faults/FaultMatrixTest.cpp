@@ -39,8 +39,8 @@ struct FaultCase {
 
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 
-const Program& buildmark() { return BuildmarkProgram::instance(); }
-const Program& vernick() { return VernickProgram::instance(); }
+const auto buildmark = &BuildmarkProgram::instance;
+const auto vernick = &VernickProgram::instance;
 
 using FileOf = const std::string Program::*;
 const FileOf record = &Program::recordFile;

@@ -3,11 +3,12 @@
 // temporary file, and still works after killed runs left theirs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <random>
-#include <regex>
+#include <vector>
 
 #include "BuildmarkProgram.h"
 #include "FolderContents.h"
@@ -18,10 +19,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Runs per program; KILL_LOOP_RUNS asks for more, for a longer hunt.
-int runCount() {
+constexpr int ordinaryRuns = 5;
+
+// KILL_LOOP_RUNS asks for another number of runs than the loop's own, for a longer hunt.
+int runCount(int own) {
     const char* runs = std::getenv("KILL_LOOP_RUNS");
-    return runs && *runs ? std::atoi(runs) : 200;
+    return runs && *runs ? std::atoi(runs) : own;
 }
 
 // KILL_LOOP_SEED repeats an earlier loop; each loop prints its seed.
@@ -30,17 +33,24 @@ unsigned seed() {
     return given && *given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device()();
 }
 
-// The longest of a few ordinary runs, in seconds; they raise the counter like any run.
+// Ordinary runs, in seconds, from the median of a few; they raise the counter like any run.
 double ordinaryDuration(const Program& program, const std::string& folder) {
-    double longest = 0;
-    for (int run = 0; run < 3; ++run) {
+    std::vector<double> durations;
+    for (int run = 0; run < ordinaryRuns; ++run) {
+        const testsupport::Launch launch = program.launch(folder);
         const auto start = std::chrono::steady_clock::now();
-        const testsupport::Finished finished = testsupport::runToEnd(program.launch(folder));
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        const testsupport::Finished finished = testsupport::runToEnd(launch);
+        durations.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         EXPECT_EQ(finished.status, 0) << finished.err;
-        longest = std::max(longest, took.count());
     }
-    return longest;
+    std::sort(durations.begin(), durations.end());
+    return durations[durations.size() / 2];
+}
+
+// True when name is that of a hidden temporary of file, as the programs make them beside it: ".file.XXXXXX".
+bool isTemporary(const std::string& name, const std::string& file) {
+    const std::string prefix = "." + file + ".";
+    return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0;
 }
 
 struct Tally {
@@ -49,12 +59,27 @@ struct Tally {
     int ended = 0;
 };
 
-class KillLoopTest : public testing::TestWithParam<const Program& (*)()> {
+struct KillLoop {
+    const Program& (*program)();
+    int runs;
+};
+
+void PrintTo(const KillLoop& loop, std::ostream* out) { *out << loop.program().name; }
+
+// A run of Vernick is mostly the toolkit's start, which the sanitizers slow down about twofold: their build
+// kills half as many runs, so that the loop stays well under a minute.
+#ifdef SANITIZED_BUILD
+constexpr int vernickRuns = 100;
+#else
+constexpr int vernickRuns = 200;
+#endif
+
+class KillLoopTest : public testing::TestWithParam<KillLoop> {
 protected:
     // Checks what one run left, given what the folder held before it; the counter is the record's then.
     void expectIntact(const testsupport::Finished& run, const FolderContents& before, long long& counter,
                       Tally& tally) const {
-        const Program& program = GetParam()();
+        const Program& program = GetParam().program();
         const bool killed = run.status == -1;
         if (!killed) {
             EXPECT_EQ(run.status, 0);
@@ -72,13 +97,10 @@ protected:
             EXPECT_EQ(program.headerCounter(header), counter + 1) << header;
         }
 
-        const std::regex temporary("\\.(" + std::regex_replace(program.recordFile, std::regex("\\."), "\\.") + "|" +
-                                   std::regex_replace(program.headerFile, std::regex("\\."), "\\.") +
-                                   ")\\.[A-Za-z0-9]{6}");
         for (const auto& [name, content] : contentsOf(folder.path())) {
             if (before.count(name)) continue;
             EXPECT_TRUE(killed) << "left by a run that ended by itself: " << name;
-            EXPECT_TRUE(std::regex_match(name, temporary)) << name;
+            EXPECT_TRUE(isTemporary(name, program.recordFile) || isTemporary(name, program.headerFile)) << name;
         }
 
         if (raised) ++counter;
@@ -93,14 +115,14 @@ protected:
 }  // namespace
 
 TEST_P(KillLoopTest, LeavesEachFileOldOrExactlyNew) {
-    const Program& program = GetParam()();
+    const Program& program = GetParam().program();
     folder.write(program.recordFile, program.initialRecord);
     folder.write(program.headerFile, program.initialHeader);
     const double duration = ordinaryDuration(program, folder.path());
-    long long counter = program.initialCounter + 3;
+    long long counter = program.initialCounter + ordinaryRuns;
 
     const unsigned loopSeed = seed();
-    const int runs = runCount();
+    const int runs = runCount(GetParam().runs);
     std::cout << program.name << " kill loop: seed " << loopSeed << " (KILL_LOOP_SEED repeats it), " << runs
               << " runs, killed within " << 1.25 * duration << " s" << std::endl;
     std::mt19937 random(loopSeed);
@@ -129,8 +151,7 @@ TEST_P(KillLoopTest, LeavesEachFileOldOrExactlyNew) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, KillLoopTest,
-                         testing::Values([]() -> const Program& { return BuildmarkProgram::instance(); },
-                                         []() -> const Program& { return VernickProgram::instance(); }),
-                         [](const testing::TestParamInfo<KillLoopTest::ParamType>& info) {
-                             return info.param().name;
-                         });
+                         testing::Values(KillLoop{BuildmarkProgram::instance, 200},
+                                         KillLoop{VernickProgram::instance,
+                                                  vernickRuns}),
+                         [](const testing::TestParamInfo<KillLoop>& info) { return info.param.program().name; });

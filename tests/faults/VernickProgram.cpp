@@ -38,7 +38,7 @@ std::int64_t utcSeconds(const std::string& date) {
 
 }  // namespace
 
-const VernickProgram& VernickProgram::instance() {
+const Program& VernickProgram::instance() {
     static const VernickProgram program;
     return program;
 }

@@ -7,7 +7,7 @@
 class VernickProgram : public Program {
 public:
     // The one instance.
-    static const VernickProgram& instance();
+    static const Program& instance();
 
     std::optional<long long> recordCounter(const std::string& record) const override;
     std::optional<long long> headerCounter(const std::string& header) const override;
