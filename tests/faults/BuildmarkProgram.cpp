@@ -1,9 +1,9 @@
 #include "BuildmarkProgram.h"
 
-#include <map>
 #include <regex>
 #include <stdexcept>
 
+#include "NamedValues.h"
 #include "buildInfo.h"
 #include "incrementMode.h"
 
@@ -16,14 +16,8 @@ const buildInfo initialInfo{
 // The guard's stamp, the fourteen digits of "APPVERSION_20190725094803_H".
 const std::regex guardStamp("APPVERSION_([0-9]{14})_H");
 
-// The values of a header's "#define NAME value" lines by name, quotes and column padding taken off.
-std::map<std::string, std::string> definitionsOf(const std::string& header) {
-    static const std::regex definition("#define ([A-Z_]+) +(\"(.*)\"|(-?[0-9]+))\n");
-    std::map<std::string, std::string> values;
-    for (std::sregex_iterator it(header.begin(), header.end(), definition), end; it != end; ++it)
-        values[(*it)[1]] = (*it)[3].matched ? (*it)[3].str() : (*it)[4].str();
-    return values;
-}
+// A "#define NAME value" line, the value padded to its column.
+const std::regex definition("#define ([A-Z_]+) +(\"(.*)\"|(-?[0-9]+))\n");
 
 }  // namespace
 
@@ -56,7 +50,7 @@ std::optional<long long> BuildmarkProgram::recordCounter(const std::string& reco
 std::optional<long long> BuildmarkProgram::headerCounter(const std::string& header) const {
     std::smatch guard;
     if (!std::regex_search(header, guard, guardStamp)) return std::nullopt;
-    auto values = definitionsOf(header);
+    auto values = namedValues(header, definition);
     try {
         const buildInfo info{values["COMPANY_NAME"],
                              values["PRODUCT_NAME"],

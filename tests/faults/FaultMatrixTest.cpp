@@ -62,8 +62,7 @@ Fault diskFullForHeader() {
     };
 }
 
-// The run as an ordinary user, who owns the folder and its files and may write none of the folder (folder)
-// or none of the file.
+// The run as an ordinary user who owns the folder and both files, one of them read-only.
 Fault readOnly(FileOf file) {
     return [file](const ScratchFolder& folder, const Program& program, RunSettings& settings) {
         if (geteuid() == 0) {
@@ -136,11 +135,11 @@ const FaultCase cases[] = {
     {"BuildmarkRelativeLinks", buildmark, links(false), 0, "", After::raised, After::raised},
     {"BuildmarkAbsoluteLinks", buildmark, links(true), 0, "", After::raised, After::raised},
 
-    // The header is written whether or not the record was saved, from the raised values.
     {"VernickXmlOnFullDisk", vernick, diskFullForRecord(), 255, xmlNotSaved + vernickHeaderNotWritten, After::kept,
      After::kept},
     {"VernickHeaderOnFullDisk", vernick, diskFullForHeader(), 255, vernickHeaderNotWritten, After::raised,
      After::kept},
+    // The header is written from the raised values whether or not the record was saved.
     {"VernickXmlReadOnly", vernick, readOnly(record), 255, xmlNotSaved, After::kept, After::raised},
     {"VernickHeaderReadOnly", vernick, readOnly(header), 255, vernickHeaderNotWritten, After::raised, After::kept},
     {"VernickUnwritableFolder", vernick, unwritableFolder(), 255, xmlNotSaved + vernickHeaderNotWritten,

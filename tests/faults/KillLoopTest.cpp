@@ -19,6 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Ordinary runs that time the program before the loop.
 constexpr int ordinaryRuns = 5;
 
 // KILL_LOOP_RUNS asks for another number of runs than the loop's own, for a longer hunt.
@@ -33,7 +34,7 @@ unsigned seed() {
     return given && *given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device()();
 }
 
-// Ordinary runs, in seconds, from the median of a few; they raise the counter like any run.
+// The duration of an ordinary run in seconds, the median of a few; they raise the counter like any run.
 double ordinaryDuration(const Program& program, const std::string& folder) {
     std::vector<double> durations;
     for (int run = 0; run < ordinaryRuns; ++run) {

@@ -6,6 +6,7 @@
 #include <regex>
 #include <stdexcept>
 
+#include "NamedValues.h"
 #include "VersionFiles.h"
 #include "VersionValues.h"
 #include "XvfbServer.h"
@@ -19,14 +20,8 @@ testsupport::Finished tool(const std::vector<std::string>& args) {
     return testsupport::runToEnd({args}, std::chrono::seconds(30));
 }
 
-// The values that a header's "static constexpr" lines give, by name, quotes taken off.
-std::map<std::string, std::string> constantsOf(const std::string& header) {
-    static const std::regex constant("static constexpr [a-z_:]+ ([A-Za-z]+) = (\"(.*)\"|([0-9]+));\n");
-    std::map<std::string, std::string> values;
-    for (std::sregex_iterator it(header.begin(), header.end(), constant), end; it != end; ++it)
-        values[(*it)[1]] = (*it)[3].matched ? (*it)[3].str() : (*it)[4].str();
-    return values;
-}
+// A "static constexpr type name = value;" line.
+const std::regex constant("static constexpr [a-z_:]+ ([A-Za-z]+) = (\"(.*)\"|([0-9]+));\n");
 
 // Seconds since the epoch of a date written as "%F - %T" in UTC; throws std::invalid_argument otherwise.
 std::int64_t utcSeconds(const std::string& date) {
@@ -70,7 +65,7 @@ std::optional<long long> VernickProgram::recordCounter(const std::string& record
 }
 
 std::optional<long long> VernickProgram::headerCounter(const std::string& header) const {
-    auto values = constantsOf(header);
+    auto values = namedValues(header, constant);
     try {
         const core::semver::VersionData data =
             makeData(values["companyName"].c_str(), values["productName"].c_str(), values["copyright"].c_str(),
