@@ -12,7 +12,7 @@ from pathlib import Path
 
 import inputs
 import report
-from measure import Case, run_group
+from measure import Case, fsync_seconds, run_group
 
 
 def command(*args) -> str:
@@ -58,14 +58,10 @@ def main() -> None:
         Case("wx floor", command(args.floor.resolve())),
         Case("Vernick -s -r", command(vernick, "-s", "-r")),
     ], release, env, min_runs=10, rounds=6)
-    # The price of durability: the same small write into a new file, with and without its fsync.
-    copy = ["dd", "if=buildmark/appVersion.conf", "of=synced.out", "status=none"]
-    fsync_results = run_group("One small write with and without fsync", [
-        Case("write", command(*copy), "rm -f synced.out"),
-        Case("write + fsync", command(*copy, "conv=fsync"), "rm -f synced.out"),
-    ], step, env)
+    # The price of durability: one fsync of a file of the configuration's size, in the same folder.
+    fsync = fsync_seconds(step, (step / "buildmark" / "appVersion.conf").read_bytes())
 
-    page = report.Page(step_results, conf_results, xml_results, sizes, gui_results, fsync_results)
+    page = report.Page(step_results, conf_results, xml_results, sizes, gui_results, fsync)
     args.out.write_text(page.markdown(report.machine(work)))
     print("\n" + page.tables())
     print(f"Written to {args.out}")

@@ -5,9 +5,11 @@ command's time holds its own process start and nothing else.
 """
 
 import json
+import os
 import shlex
 import statistics
 import subprocess
+import time
 from dataclasses import dataclass
 from pathlib import Path
 from typing import Optional
@@ -79,3 +81,21 @@ def run_group(title: str, cases: list, cwd: Path, env: dict, min_runs: int = 20,
         q1, median, q3 = statistics.quantiles(times[case.name], n=4)
         results[case.name] = Result(case.name, median, q1, q3, len(times[case.name]), peak_rss(case, cwd, env))
     return results
+
+
+def fsync_seconds(folder: Path, content: bytes, calls: int = 200) -> float:
+    """The median time of one fsync of content freshly written to a new file in folder.
+
+    Timed inside this process: a difference of two whole-command timings drowns in process-start noise.
+    """
+    path = folder / ".fsync-probe"
+    samples = []
+    for _ in range(calls):
+        fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+        os.write(fd, content)
+        start = time.perf_counter()
+        os.fsync(fd)
+        samples.append(time.perf_counter() - start)
+        os.close(fd)
+        os.unlink(path)
+    return statistics.median(samples)

@@ -78,7 +78,7 @@ def machine(scratch: Path) -> str:
 class Page:
     """The results of one run of the bench, laid out as the page docs/BENCHMARKS.md."""
 
-    def __init__(self, step: dict, scale_conf: dict, scale_xml: dict, sizes: dict, gui: dict, fsync: dict):
+    def __init__(self, step: dict, scale_conf: dict, scale_xml: dict, sizes: dict, gui: dict, fsync: float):
         """Takes the groups' {name: Result} maps and the sizes' {n: (conf bytes, xml bytes)}."""
         self.step, self.gui, self.fsync, self.sizes = step, gui, fsync, sizes
         self.scale_conf, self.scale_xml = scale_conf, scale_xml
@@ -128,11 +128,10 @@ class Page:
     def fsync_section(self) -> str:
         """What a build step costs beyond starting a process, against the price of one fsync."""
         floor, own = self.step["/bin/true"], self.step["Buildmark -i"]
-        plain, synced = self.fsync["write"], self.fsync["write + fsync"]
-        fsync = synced.median - plain.median
+        fsync = self.fsync
         rows = [["Starting a process (`/bin/true`)", ms(floor.median)],
                 ["`Buildmark -i` beyond that", ms(own.median - floor.median)],
-                ["One `fsync` of a file of the configuration's size (`dd conv=fsync` less plain `dd`)", ms(fsync)]]
+                ["One `fsync` of a new file of the configuration's size (median of 200, timed in-process)", ms(fsync)]]
         return ("## Where a build step's time goes\n\n" + table(["Part", "Median"], rows)
                 + f"\n`Buildmark -i` replaces two files durably (the configuration and the header), so about "
                 f"{ms(2 * fsync)} of its {ms(own.median)} ({2 * fsync / own.median:.0%}) is the disk's.\n")
