@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "buildmarkRun.h"
+#include "fileStatus.h"
 #include "sampleFiles.h"
 #include "stamps.h"
 
@@ -15,17 +16,6 @@ namespace {
 using names = std::vector<std::string>;
 
 const std::string incrementOut = banner + "Auto-increment mode\n";
-
-mode_t permissions(const std::string& path) {
-    struct stat status {};
-    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
-    return status.st_mode & 07777;
-}
-
-bool isLink(const std::string& path) {
-    struct stat status {};
-    return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
-}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "expectError.h"
+#include "fileStatus.h"
 #include "scratchFolder.h"
 #include "zyl_toolsBox/atomicFile.h"
 
@@ -13,17 +14,6 @@ using zyl_toolsBox::atomicFile;
 namespace {
 
 using names = std::vector<std::string>;
-
-mode_t permissions(const std::string& path) {
-    struct stat status {};
-    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
-    return status.st_mode & 07777;
-}
-
-bool isLink(const std::string& path) {
-    struct stat status {};
-    return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
-}
 
 // Runs `step` and checks that it fails with the file's own message.
 template <typename Step>
