@@ -27,8 +27,9 @@ const bool recordOutlivesConsole = (core::semver::SemVer::holder(), true);
 
 std::unique_ptr<zylTools::logConsoleGUI> logConsole;
 
-// How long a run waits for another run on the same folder, such as one whose dialog is open, before it gives up.
-constexpr std::chrono::seconds lockPatience(10);
+// How long a run waits for another run on the same folder before it gives up: long enough for a parallel
+// build's silent runs to queue behind one another, bounded for a dialog that someone left open.
+constexpr std::chrono::seconds lockPatience(60);
 
 // OnExit's result, which the toolkit's entry drops.
 int exitHookStatus = 0;

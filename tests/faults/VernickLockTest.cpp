@@ -13,7 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // How long a run waits for the folder before it gives up.
-constexpr auto patience = 10s;
+constexpr auto patience = 60s;
 
 class VernickLockTest : public testing::Test {
 protected:
@@ -43,7 +43,7 @@ protected:
 TEST_F(VernickLockTest, ASilentRunGivesUpAfterABoundedWait) {
     const FolderContents before = contentsOf(folder.path());
     const auto start = std::chrono::steady_clock::now();
-    const testsupport::Finished second = testsupport::runToEnd(vernick.launch(folder.path()));
+    const testsupport::Finished second = testsupport::runToEnd(vernick.launch(folder.path()), patience * 2);
     EXPECT_GE(std::chrono::steady_clock::now() - start, patience);
     EXPECT_EQ(second.status, 255);
     EXPECT_EQ(second.err, "unable to lock version file: another Vernick run holds this folder\n");
