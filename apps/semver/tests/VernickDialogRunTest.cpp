@@ -14,10 +14,15 @@ namespace {
 class VernickDialogRunTest : public VernickRunTest {
 protected:
     void SetUp() override {
-        windowManager = std::make_unique<testsupport::ChildProcess>(testsupport::Launch{{"openbox"}});
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::string lastFailure;
         while (tool({"wmctrl", "-m"}).status != 0) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no window manager";
+            // On a loaded machine openbox has been seen to give up during its start; start it again.
+            if (!windowManager || !windowManager->running()) {
+                if (windowManager) lastFailure = windowManager->err();
+                windowManager = std::make_unique<testsupport::ChildProcess>(testsupport::Launch{{"openbox"}});
+            }
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no window manager: " << lastFailure;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
