@@ -1,9 +1,9 @@
 #include "core/VersionData.h"
 
-#include <ctime>
+#include "core/BuildClock.h"
 
 namespace core::semver {
 
-VersionData::VersionData() : buildDate(static_cast<std::int64_t>(std::time(nullptr))) {}
+VersionData::VersionData() : buildDate(BuildClock::now()) {}
 
 }  // namespace core::semver

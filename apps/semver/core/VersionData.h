@@ -9,7 +9,7 @@ namespace core::semver {
 
 class VersionData {
 public:
-    // Texts empty, counters 0, buildDate the current time.
+    // Texts empty, counters 0, buildDate the build clock's time (BuildClock::now()).
     VersionData();
     VersionData(const VersionData&) = default;
     VersionData& operator=(const VersionData&) = default;
