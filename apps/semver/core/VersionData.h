@@ -24,4 +24,8 @@ public:
     std::int64_t buildDate;  // seconds since the epoch
 };
 
+// Equal when all eight values are.
+bool operator==(const VersionData& left, const VersionData& right);
+bool operator!=(const VersionData& left, const VersionData& right);
+
 }  // namespace core::semver
