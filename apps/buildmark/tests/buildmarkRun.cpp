@@ -18,6 +18,14 @@ const std::string usage =
     "  -f, --confFile    specify configuration file (default : appVersion.conf)\n"
     "  -o, --headerFile  specify header file (default : appVersion.h)\n";
 
+const std::string incrementOut = banner + "Auto-increment mode\n";
+
+const std::string confNotRead = "Unable to open conf file\n";
+const std::string confNotWritten = "Unable to create conf file\n";
+const std::string headerNotWritten = "Unable to write header file\n";
+const std::string answerNotANumber = "invalid stoi argument\n";
+const std::string answerOutOfRange = "stoi argument out of range\n";
+
 std::vector<std::string> buildmarkCommand(const std::vector<std::string>& arguments) {
     std::vector<std::string> command;
     // Words separated by blanks; none of the launchers it is meant for needs quoting.

@@ -15,8 +15,6 @@ namespace {
 
 using names = std::vector<std::string>;
 
-const std::string incrementOut = banner + "Auto-increment mode\n";
-
 }  // namespace
 
 TEST(concurrency, fiftyRunsAtOnceRaiseTheBuildNumberByFifty) {

@@ -190,7 +190,7 @@ TEST(initMode, stopsAtANumberThatDoesNotConvert) {
          "\n\n\n\n\n\nabc\n",
          title + "Company name : Product name : File description : Original file name : Internal file name : "
                  "Copyright : Major version [0] : ",
-         "invalid stoi argument\n",
+         answerNotANumber,
          255,
          {}},
         {"out of range",
@@ -198,7 +198,7 @@ TEST(initMode, stopsAtANumberThatDoesNotConvert) {
          {},
          std::string(10, '\n') + "99999999999\n",
          title + freshPrompts,
-         "stoi argument out of range\n",
+         answerOutOfRange,
          255,
          {}},
     };
@@ -211,7 +211,7 @@ TEST(initMode, reportsAConfirmedFileThatCannotBeWritten) {
                {},
                enterAll("O\n"),
                dialogue(freshPrompts, freshSummary),
-               "Unable to create conf file\n",
+               confNotWritten,
                255,
                {}});
 }

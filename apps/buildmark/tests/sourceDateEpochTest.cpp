@@ -16,8 +16,6 @@
 
 namespace {
 
-const std::string incrementOut = banner + "Auto-increment mode\n";
-
 struct fixedCase {
     const char* name;
     const char* epoch;
