@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# `cmake --install` into a scratch prefix gives exactly the programs, their man pages, the
+# documentation and the CMake package; a consumer project with two targets then builds against
+# that prefix with both generators and -j8, and each build step raises each version exactly once.
+#   installTest.sh SCRATCH SOURCE_ROOT BUILD_DIR CONFIG CXX
+source "$(dirname "$0")/common.sh"
+
+prefix=$scratch/prefix
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+expected="bin/Buildmark
+bin/Vernick
+lib/cmake/VersionTools/VersionToolsBuildmarkTargets-$config.cmake
+lib/cmake/VersionTools/VersionToolsBuildmarkTargets.cmake
+lib/cmake/VersionTools/VersionToolsConfig.cmake
+lib/cmake/VersionTools/VersionToolsConfigVersion.cmake
+lib/cmake/VersionTools/VersionToolsFunctions.cmake
+lib/cmake/VersionTools/VersionToolsSeed.cmake
+lib/cmake/VersionTools/VersionToolsVernickTargets-$config.cmake
+lib/cmake/VersionTools/VersionToolsVernickTargets.cmake
+share/doc/buildmark/LICENSE
+share/doc/buildmark/README.md
+share/doc/buildmark/changelog.gz
+share/doc/buildmark/copyright
+share/doc/vernick/LICENSE
+share/doc/vernick/README.md
+share/doc/vernick/changelog.gz
+share/doc/vernick/copyright
+share/man/man1/Buildmark.1.gz
+share/man/man1/Vernick.1.gz"
+expect_equal "installed files" "$expected" "$(file_list "$prefix")"
+for page in Buildmark Vernick; do
+  warnings=$(man --warnings -l "$prefix/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
+  expect_equal "man page $page: warnings" "" "$warnings"
+done
+
+give_vernick_a_display_if_needed "$prefix/bin/Vernick"
+
+# What the two programs print, "alpha-line / beta-line".
+printed() {
+  echo "$("$1/alpha") / $("$1/beta")"
+}
+
+# The names, times and bytes of the headers and working copies: a build with nothing to do leaves them.
+state() {
+  local file
+  (cd "$1" && find alpha-version beta-version -type f | LC_ALL=C sort | while read -r file; do
+    stat -c '%n %y' "$file" && cat "$file"
+  done)
+}
+
+# The printed versions are the headers' own.
+check_headers_match() {
+  local b=$1 target header full
+  for target in alpha beta; do
+    header=$b/$target-version/appVersion.h
+    [[ $target == beta ]] && header=$b/$target-version/betaVersion.h
+    full=$(sed -n 's/^#define FULL_VERSION *"\(.*\)"$/\1/p' "$header")
+    full+="|$(sed -n 's/^static constexpr std::string_view fullVersion = "\(.*\)";$/\1/p' "$b/$target-version/version.h")"
+    expect_equal "$target prints its headers" "$full" "$("$b/$target")"
+  done
+}
+
+for generator in "Unix Makefiles" Ninja; do
+  src=$scratch/consumer-${generator// /}
+  b=$src-build
+  cp -r "$source_root/tests/install/consumer" "$src"
+  configure_consumer "$src" "$b" "$generator" "$prefix"
+
+  cmake --build "$b" -j 8 >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: first build"; }
+  expect_equal "$generator: first build" "1.3.2.0 build 42|1.3.2 b42 / 2.0.0.0 build 8|0.9.1 b8" "$(printed "$b")"
+  check_headers_match "$b"
+
+  before=$(state "$b")
+  cmake --build "$b" -j 8 >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: no-op build"; }
+  expect_equal "$generator: a build with nothing to do changes no version file" "$before" "$(state "$b")"
+  diff -r "$source_root/tests/install/consumer" "$src" || fail "$generator: the build wrote to the source tree"
+
+  # Touched, not changed: only beta's Buildmark step runs again.
+  touch "$src/beta.conf"
+  cmake --build "$b" -j 8 >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: build after touching beta.conf"; }
+  expect_equal "$generator: after touching beta.conf" "1.3.2.0 build 42|1.3.2 b42 / 2.0.0.0 build 9|0.9.1 b8" "$(printed "$b")"
+
+  # A changed source rebuilds both programs: each of the four steps raises once.
+  echo "// changed" >>"$src/program.cpp"
+  cmake --build "$b" -j 8 >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: build after a change"; }
+  expect_equal "$generator: after changing the source" "1.3.2.0 build 43|1.3.2 b43 / 2.0.0.0 build 10|0.9.1 b9" "$(printed "$b")"
+  check_headers_match "$b"
+
+  # A changed committed file replaces the working copy: the count goes on from its number.
+  sed -i 's#<build>41</build>#<build>100</build>#' "$src/alpha.xml"
+  cmake --build "$b" -j 8 >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: build after editing alpha.xml"; }
+  expect_equal "$generator: after editing alpha.xml" "1.3.2.0 build 43|1.3.2 b101 / 2.0.0.0 build 10|0.9.1 b9" "$(printed "$b")"
+
+  # A clean keeps the raised numbers; the build after it raises each once.
+  cmake --build "$b" --target clean >/dev/null
+  cmake --build "$b" -j 8 >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: build after clean"; }
+  expect_equal "$generator: after a clean" "1.3.2.0 build 44|1.3.2 b102 / 2.0.0.0 build 11|0.9.1 b10" "$(printed "$b")"
+done
+echo "install and consumer builds: OK"
