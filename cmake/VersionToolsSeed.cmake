@@ -3,6 +3,8 @@
 # copy, which holds the numbers that this build tree has raised, stays as it is.
 #   cmake -DSEED=<committed file> -DWORK=<working copy> -DTAKEN=<copy of SEED as last taken>
 #         -DSTAMP=<file touched on every run> -P VersionToolsSeed.cmake
+cmake_minimum_required(VERSION 3.19)
+
 set(take TRUE)
 if(EXISTS "${WORK}" AND EXISTS "${TAKEN}")
   file(SHA256 "${SEED}" committed)

@@ -27,16 +27,5 @@ for suite in buildmark_tests zyl_toolsBox_tests; do
 done
 
 cmake --install "$b" --prefix "$scratch/prefix" >/dev/null
-expect_equal "installed files" "bin/Buildmark
-lib/cmake/VersionTools/VersionToolsBuildmarkTargets-relwithdebinfo.cmake
-lib/cmake/VersionTools/VersionToolsBuildmarkTargets.cmake
-lib/cmake/VersionTools/VersionToolsConfig.cmake
-lib/cmake/VersionTools/VersionToolsConfigVersion.cmake
-lib/cmake/VersionTools/VersionToolsFunctions.cmake
-lib/cmake/VersionTools/VersionToolsSeed.cmake
-share/doc/buildmark/LICENSE
-share/doc/buildmark/README.md
-share/doc/buildmark/changelog.gz
-share/doc/buildmark/copyright
-share/man/man1/Buildmark.1.gz" "$(file_list "$scratch/prefix")"
+expect_equal "installed files" "$(expected_files relwithdebinfo buildmark)" "$(file_list "$scratch/prefix")"
 echo "Buildmark alone: OK"

@@ -19,6 +19,15 @@ file_list() {
   (cd "$1" && find . -type f -printf '%P\n' | LC_ALL=C sort)
 }
 
+# expected_files CONFIG COMPONENT...: the files that those install components hold, sorted.
+expected_files() {
+  local config=$1
+  shift
+  awk -v components=" $* " -v config="$config" \
+    '!/^#/ && index(components, " " $1 " ") { sub("CONFIG", config, $2); print $2 }' \
+    "$source_root/tests/install/installedFiles.txt" | LC_ALL=C sort
+}
+
 # Vernick's silent run needs no display; where it still does, the builds get a private Xvfb, which
 # is shut down when the test ends.
 unset DISPLAY WAYLAND_DISPLAY

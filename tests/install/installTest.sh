@@ -7,27 +7,7 @@ source "$(dirname "$0")/common.sh"
 
 prefix=$scratch/prefix
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
-expected="bin/Buildmark
-bin/Vernick
-lib/cmake/VersionTools/VersionToolsBuildmarkTargets-$config.cmake
-lib/cmake/VersionTools/VersionToolsBuildmarkTargets.cmake
-lib/cmake/VersionTools/VersionToolsConfig.cmake
-lib/cmake/VersionTools/VersionToolsConfigVersion.cmake
-lib/cmake/VersionTools/VersionToolsFunctions.cmake
-lib/cmake/VersionTools/VersionToolsSeed.cmake
-lib/cmake/VersionTools/VersionToolsVernickTargets-$config.cmake
-lib/cmake/VersionTools/VersionToolsVernickTargets.cmake
-share/doc/buildmark/LICENSE
-share/doc/buildmark/README.md
-share/doc/buildmark/changelog.gz
-share/doc/buildmark/copyright
-share/doc/vernick/LICENSE
-share/doc/vernick/README.md
-share/doc/vernick/changelog.gz
-share/doc/vernick/copyright
-share/man/man1/Buildmark.1.gz
-share/man/man1/Vernick.1.gz"
-expect_equal "installed files" "$expected" "$(file_list "$prefix")"
+expect_equal "installed files" "$(expected_files "$config" buildmark vernick)" "$(file_list "$prefix")"
 for page in Buildmark Vernick; do
   warnings=$(man --warnings -l "$prefix/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   expect_equal "man page $page: warnings" "" "$warnings"

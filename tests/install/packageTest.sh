@@ -10,30 +10,13 @@ cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$packages" >"$scratch/c
 buildmark_deb=$packages/buildmark_1.0.0_amd64.deb
 vernick_deb=$packages/vernick_1.0.0_amd64.deb
 
-# The files of a package, directories left out.
+# The files of a package, directories left out, relative to its prefix.
 contents() {
-  dpkg-deb -c "$1" | awk '$1 !~ /^d/ { print $6 }' | LC_ALL=C sort
+  dpkg-deb -c "$1" | awk '$1 !~ /^d/ { sub("^./usr/", "", $6); print $6 }' | LC_ALL=C sort
 }
-expect_equal "buildmark's files" "./usr/bin/Buildmark
-./usr/lib/cmake/VersionTools/VersionToolsBuildmarkTargets-$config.cmake
-./usr/lib/cmake/VersionTools/VersionToolsBuildmarkTargets.cmake
-./usr/lib/cmake/VersionTools/VersionToolsConfig.cmake
-./usr/lib/cmake/VersionTools/VersionToolsConfigVersion.cmake
-./usr/lib/cmake/VersionTools/VersionToolsFunctions.cmake
-./usr/lib/cmake/VersionTools/VersionToolsSeed.cmake
-./usr/share/doc/buildmark/LICENSE
-./usr/share/doc/buildmark/README.md
-./usr/share/doc/buildmark/changelog.gz
-./usr/share/doc/buildmark/copyright
-./usr/share/man/man1/Buildmark.1.gz" "$(contents "$buildmark_deb")"
-expect_equal "vernick's files" "./usr/bin/Vernick
-./usr/lib/cmake/VersionTools/VersionToolsVernickTargets-$config.cmake
-./usr/lib/cmake/VersionTools/VersionToolsVernickTargets.cmake
-./usr/share/doc/vernick/LICENSE
-./usr/share/doc/vernick/README.md
-./usr/share/doc/vernick/changelog.gz
-./usr/share/doc/vernick/copyright
-./usr/share/man/man1/Vernick.1.gz" "$(contents "$vernick_deb")"
+for package in buildmark vernick; do
+  expect_equal "$package's files" "$(expected_files "$config" $package)" "$(contents "$packages/${package}_1.0.0_amd64.deb")"
+done
 
 # Worked out from the binaries: Buildmark links only the C library, Vernick the toolkit.
 expect_equal "buildmark's dependencies" "libc6" "$(dpkg-deb -f "$buildmark_deb" Depends | sed 's/ (>= [^)]*)//g')"
