@@ -9,7 +9,8 @@ prefix=$scratch/prefix
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 expect_equal "installed files" "$(expected_files "$config" buildmark vernick)" "$(file_list "$prefix")"
 for page in Buildmark Vernick; do
-  warnings=$(man --warnings -l "$prefix/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
+  warnings=$(man --warnings=all -l "$prefix/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
+  warnings+=$(zcat "$prefix/share/man/man1/$page.1.gz" | groff -ww -z -man -Tutf8 2>&1)
   expect_equal "man page $page: warnings" "" "$warnings"
 done
 
