@@ -53,4 +53,5 @@ install(FILES
   ${PROJECT_BINARY_DIR}/VersionToolsConfigVersion.cmake
   ${CMAKE_CURRENT_LIST_DIR}/VersionToolsFunctions.cmake
   ${CMAKE_CURRENT_LIST_DIR}/VersionToolsSeed.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/VersionToolsScan.cmake
   DESTINATION ${VT_PACKAGE_DIR} COMPONENT buildmark)

@@ -9,8 +9,8 @@
 # Call each in the directory that creates <target>, at most once per target. The header is made in
 # <binary dir>/<target>-version/, which goes on the target's include path; nothing is written to the
 # source tree. One build step per call raises the build number: it runs when the target's own
-# sources or the committed file have changed (so once in a build that recompiles the target), never
-# in a build with nothing to do.
+# sources, the headers they include (found with GCC or Clang) or the committed file have changed, so
+# once in a build that recompiles the target, and never in a build with nothing to do.
 #
 # The committed file is read only. The tool works on a copy of it in the same build folder, which
 # keeps this build tree's raised numbers from build to build (a clean keeps them too). When the
@@ -115,11 +115,30 @@ function(_versiontools_raise_step target folder header stamp tool)
   foreach(source IN LISTS sources)
     string(FIND "${source}" "${folder}/" in_folder)
     if(NOT in_folder EQUAL 0 AND NOT source MATCHES "\\$<")
+      get_filename_component(source "${source}" ABSOLUTE)
       list(APPEND inputs "${source}")
     endif()
   endforeach()
+
+  # With GCC or Clang, the headers that those sources include count as well: after each run the
+  # preprocessor lists them in the step's depfile.
+  set(scan)
+  foreach(language IN ITEMS CXX C)
+    if(CMAKE_${language}_COMPILER_ID MATCHES "GNU|Clang")
+      set(depfile "${folder}/committed/${header}.d")
+      set(scan COMMAND "${CMAKE_COMMAND}" "-DCOMPILER=${CMAKE_${language}_COMPILER}"
+        "-DOUTPUT=${folder}/${header}" "-DDEPFILE=${depfile}" "-DFOLDER=${folder}" "-DSOURCES=${inputs}"
+        "-DINCLUDES=$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>"
+        "-DDEFINES=$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>"
+        -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VersionToolsScan.cmake"
+        DEPFILE "${depfile}")
+      break()
+    endif()
+  endforeach()
+
   add_custom_command(OUTPUT "${folder}/${header}"
     COMMAND ${tool} ${ARGN}
+    ${scan}
     WORKING_DIRECTORY "${folder}"
     DEPENDS "${stamp}" ${inputs}
     COMMENT "Raising the build number of ${target} (${header})"

@@ -67,14 +67,22 @@ for generator in "Unix Makefiles" Ninja; do
   expect_equal "$generator: after changing the source" "1.3.2.0 build 43|1.3.2 b43 / 2.0.0.0 build 10|0.9.1 b9" "$(printed "$b")"
   check_headers_match "$b"
 
+  # So does a changed header that the source includes.
+  echo "// changed" >>"$src/separator.h"
+  cmake --build "$b" -j 8 >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: build after changing a header"; }
+  expect_equal "$generator: after changing a header" "1.3.2.0 build 44|1.3.2 b44 / 2.0.0.0 build 11|0.9.1 b10" "$(printed "$b")"
+  before=$(state "$b")
+  cmake --build "$b" -j 8 >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: second no-op build"; }
+  expect_equal "$generator: a second build with nothing to do changes no version file" "$before" "$(state "$b")"
+
   # A changed committed file replaces the working copy: the count goes on from its number.
   sed -i 's#<build>41</build>#<build>100</build>#' "$src/alpha.xml"
   cmake --build "$b" -j 8 >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: build after editing alpha.xml"; }
-  expect_equal "$generator: after editing alpha.xml" "1.3.2.0 build 43|1.3.2 b101 / 2.0.0.0 build 10|0.9.1 b9" "$(printed "$b")"
+  expect_equal "$generator: after editing alpha.xml" "1.3.2.0 build 44|1.3.2 b101 / 2.0.0.0 build 11|0.9.1 b10" "$(printed "$b")"
 
   # A clean keeps the raised numbers; the build after it raises each once.
   cmake --build "$b" --target clean >/dev/null
   cmake --build "$b" -j 8 >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: build after clean"; }
-  expect_equal "$generator: after a clean" "1.3.2.0 build 44|1.3.2 b102 / 2.0.0.0 build 11|0.9.1 b10" "$(printed "$b")"
+  expect_equal "$generator: after a clean" "1.3.2.0 build 45|1.3.2 b102 / 2.0.0.0 build 12|0.9.1 b11" "$(printed "$b")"
 done
 echo "install and consumer builds: OK"

@@ -2,9 +2,10 @@
 #include <iostream>
 
 #include BUILDMARK_HEADER
+#include "separator.h"
 #include "version.h"
 
 int main() {
-    std::cout << FULL_VERSION << "|" << version::fullVersion << "\n";
+    std::cout << FULL_VERSION << separator << version::fullVersion << "\n";
     return 0;
 }
