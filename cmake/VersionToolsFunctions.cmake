@@ -12,7 +12,7 @@
 # sources, the headers they include (found with GCC or Clang) or the committed file have changed, so
 # once in a build that recompiles the target, and never in a build with nothing to do.
 #
-# The committed file is read only. The tool works on a copy of it in the same build folder, which
+# The committed file is only read. The tool works on a copy of it in the same build folder, which
 # keeps this build tree's raised numbers from build to build (a clean keeps them too). When the
 # committed file changes, its new content replaces the copy, so the count goes on from the committed
 # number; to keep a number, copy the working file back over the committed one and commit it.
@@ -57,6 +57,10 @@ endfunction()
 function(_versiontools_version_step function target tool seed work header)
   if(NOT TARGET ${target})
     message(FATAL_ERROR "${function}: there is no target named ${target}")
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+    message(FATAL_ERROR "${function}: ${target} compiles no sources of its own")
   endif()
   get_target_property(target_dir ${target} SOURCE_DIR)
   get_target_property(imported ${target} IMPORTED)

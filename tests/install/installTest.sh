@@ -14,6 +14,31 @@ for page in Buildmark Vernick; do
   expect_equal "man page $page: warnings" "" "$warnings"
 done
 
+# Misuse fails at configure time, naming the function and what is wrong: NAME|CALLS|MESSAGE, where
+# \n separates calls.
+misuse=(
+  "unknown argument|buildmark_version_header(app CONFIGS app.conf)|buildmark_version_header: unknown arguments: CONFIGS;app.conf"
+  "missing committed file|vernick_version_header(app VERSION_XML none.xml)|none.xml does not exist"
+  "header path|buildmark_version_header(app HEADER gen/appVersion.h)|HEADER is a file name, not a path: gen/appVersion.h"
+  "second call|vernick_version_header(app)\\nvernick_version_header(app)|app has its version step already"
+  "no such target|buildmark_version_header(nothing)|there is no target named nothing"
+  "other directory|add_subdirectory(sub)|call it in the directory that creates app"
+  "no sources|add_custom_target(tool)\\nbuildmark_version_header(tool)|tool compiles no sources of its own"
+)
+for case in "${misuse[@]}"; do
+  IFS='|' read -r name calls message <<<"$case"
+  project=$scratch/misuse/${name// /-}
+  mkdir -p "$project/sub"
+  cp "$source_root"/examples/hello/{appVersion.conf,version.xml,hello.cpp} "$project/"
+  echo "buildmark_version_header(app)" >"$project/sub/CMakeLists.txt"
+  printf 'cmake_minimum_required(VERSION 3.22)\nproject(Misuse LANGUAGES CXX)\n%s\nadd_executable(app hello.cpp)\n%b\n' \
+    "find_package(VersionTools CONFIG REQUIRED)" "$calls" >"$project/CMakeLists.txt"
+  if cmake -S "$project" -B "$project/build" -DCMAKE_PREFIX_PATH="$prefix" >"$project.log" 2>&1; then
+    fail "misuse, $name: configured"
+  fi
+  [[ $(tr -s ' \n' ' ' <"$project.log") == *"$message"* ]] || { cat "$project.log"; fail "misuse, $name: no \"$message\""; }
+done
+
 give_vernick_a_display_if_needed "$prefix/bin/Vernick"
 
 # What the two programs print, "alpha-line / beta-line".
