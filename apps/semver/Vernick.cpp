@@ -3,6 +3,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include "DialogModule.h"
 #include "VernickRun.h"
 #include "gui/MainDialog.h"
 
@@ -26,6 +27,8 @@ int Vernick::run(VernickRun& run, char* programName) {
     return exitHookStatus != 0 ? exitHookStatus : status;
 }
 
+int vernickDialogRun(VernickRun* run, char* programName) { return Vernick::run(*run, programName); }
+
 void Vernick::attach(VernickRun* run) { attachedRun = run; }
 
 Vernick::~Vernick() = default;
@@ -34,6 +37,7 @@ bool Vernick::OnInit() {
     // The toolkit's default log target opens a modal box on errors, which would hang a silent run.
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxInitAllImageHandlers();
+    if (!attachedRun->start()) return false;
 
     // The toolkit owns the dialog; its close handler destroys it, which ends the event loop.
     auto* dialog = new gui::MainDialog(attachedRun->loadedValues());

@@ -1,6 +1,6 @@
 #pragma once
-// The toolkit's application of Vernick: it shows the main dialog of a run that has been started (or accepts it
-// unseen in a silent run) and, once the event loop has ended, finishes the run: save, header, unlock.
+// The toolkit's application of Vernick: it starts a run (lock, load, increments), shows its main dialog (or
+// accepts it unseen in a silent run) and, once the event loop has ended, finishes the run: save, header, unlock.
 
 #include <wx/app.h>
 
@@ -8,7 +8,7 @@ class VernickRun;
 
 class Vernick : public wxApp {
 public:
-    // Runs the toolkit for run, which has been started, with only the program's name as its command line:
+    // Runs the toolkit for run with only the program's name as its command line:
     // the toolkit's own options do not exist in this program. The exit status: -1 when the exit hook could
     // not write a file or the toolkit could not start.
     static int run(VernickRun& run, char* programName);
@@ -17,7 +17,8 @@ public:
 
     ~Vernick() override;
 
-    // The dialog, shown or, in a silent run whose file loaded, accepted at once.
+    // Starts the run, then shows the dialog or, in a silent run whose file loaded, accepts it at once.
+    // False when the run could not start.
     bool OnInit() override;
     // Finishes the run; -1 when a write failed, else the base's result.
     int OnExit() override;

@@ -9,7 +9,8 @@
 #include <limits>
 #include <string>
 
-#include "Vernick.h"
+#include "DialogModule.h"
+#include "DisplayServer.h"
 #include "core/FolderLock.h"
 #include "core/SemVer.h"
 #include "version.h"
@@ -57,8 +58,16 @@ int VernickRun::main(int argc, char** argv) {
     CommandLine switches;
     if (!switches.parse(argc, argv)) return -1;
     VernickRun run(switches);
+    // Under a display every run goes through the toolkit, the silent one too, and starts once the toolkit has
+    // (runs queue on the folder, not on the toolkit's start). Without one, a silent run whose file loaded
+    // stores the record's values itself, exactly as the never-shown dialog would have.
+    if (DisplayServer::reachable()) return DialogModule::run(run, argv[0]);
     if (!run.start()) return -1;
-    return Vernick::run(run, argv[0]);
+    if (!run.needsDialog()) return run.finish();
+    std::cerr << "unable to show the dialog without a display: set DISPLAY or WAYLAND_DISPLAY, or run with --silent "
+                 "on a version.xml that loads"
+              << std::endl;
+    return -1;
 }
 
 VernickRun::VernickRun(const CommandLine& switches) : switches(switches) {}

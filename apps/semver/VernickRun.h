@@ -1,6 +1,6 @@
 #pragma once
 // One run of Vernick apart from its dialog: the command line, the folder's lock, the load, this run's
-// increments, and at the end the save and the header. The dialog, when the run needs one, sits between
+// increments, and at the end the save and the header. The dialog, when the run builds one, sits between
 // start() and finish().
 
 #include <memory>

@@ -21,13 +21,15 @@ const ScratchFolder& publicFolder() {
 }  // namespace
 
 Program::Program(std::string name, std::string executable, std::vector<std::string> raiseArguments,
-                 std::vector<std::string> environment, std::string recordFile, std::string headerFile)
+                 std::vector<std::string> environment, std::string recordFile, std::string headerFile,
+                 std::vector<std::string> companions)
     : name(std::move(name)),
       recordFile(std::move(recordFile)),
       headerFile(std::move(headerFile)),
       executable(std::move(executable)),
       raiseArguments(std::move(raiseArguments)),
-      environment(std::move(environment)) {}
+      environment(std::move(environment)),
+      companions(std::move(companions)) {}
 
 Program::~Program() = default;
 
@@ -58,6 +60,12 @@ const std::string& Program::everyonesCopy() const {
         copy = publicFolder().file(std::filesystem::path(executable).filename().string());
         std::filesystem::copy_file(executable, copy, std::filesystem::copy_options::overwrite_existing);
         chmod(copy.c_str(), 0755);
+        const std::filesystem::path home = std::filesystem::path(executable).parent_path();
+        for (const std::string& companion : companions) {
+            const std::filesystem::path placed = publicFolder().file(std::filesystem::relative(companion, home).string());
+            std::filesystem::create_directories(placed.parent_path());
+            std::filesystem::copy_file(companion, placed, std::filesystem::copy_options::overwrite_existing);
+        }
     }
     return copy;
 }

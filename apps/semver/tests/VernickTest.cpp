@@ -38,18 +38,17 @@ protected:
         std::filesystem::current_path(previous);
     }
 
-    // The run's start and OnInit, with these arguments after the program name.
+    // OnInit for a run with these arguments after the program name.
     bool start(const std::vector<std::string>& args) {
         CommandLine switches;
         const std::vector<const char*>& all = argv(args);
         if (!switches.parse(static_cast<int>(all.size()), all.data())) return false;
         before = std::time(nullptr);
         current = std::make_unique<VernickRun>(switches);
-        const bool started = current->start();
         Vernick::attach(current.get());
-        const bool shown = started && app().OnInit();
+        const bool started = app().OnInit();
         after = std::time(nullptr);
-        return shown;
+        return started;
     }
     // The program's name, then args.
     std::vector<const char*>& argv(const std::vector<std::string>& args) {
