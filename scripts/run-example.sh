@@ -13,11 +13,8 @@ cp -r examples/hello "$work"
 cd "$work"
 
 "$bin/Buildmark" -i
-if [ -n "${DISPLAY:-}" ]; then
-  "$bin/Vernick" -s -r
-else
-  xvfb-run -a "$bin/Vernick" -s -r
-fi
+# A silent run on a version.xml that loads needs no display.
+"$bin/Vernick" -s -r
 
 c++ -std=c++17 -Wall -Werror -o hello hello.cpp
 ./hello

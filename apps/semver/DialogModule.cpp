@@ -22,7 +22,7 @@ std::string executableFolder() {
 int DialogModule::run(VernickRun& run, char* programName) {
     const std::string path = executableFolder() + VERNICK_DIALOG_MODULE;
     // Never unloaded: the toolkit's exit handlers live in it.
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     const auto entry = module ? reinterpret_cast<decltype(&vernickDialogRun)>(dlsym(module, "vernickDialogRun")) : nullptr;
     if (!entry) {
         const char* why = dlerror();

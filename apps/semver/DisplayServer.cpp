@@ -37,7 +37,7 @@ bool waylandReachable() {
 bool xReachable() {
     const std::string name = environment("DISPLAY");
     if (name.empty()) return false;
-    void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
     if (!library) return true;  // no X library to ask: the toolkit will tell
     using OpenDisplay = void* (*)(const char*);
     using CloseDisplay = int (*)(void*);

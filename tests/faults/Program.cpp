@@ -57,15 +57,18 @@ testsupport::Launch Program::launch(const std::string& folder, const RunSettings
 const std::string& Program::everyonesCopy() const {
     // The build tree may be out of an ordinary user's reach (say, under /root).
     if (copy.empty()) {
-        copy = publicFolder().file(std::filesystem::path(executable).filename().string());
-        std::filesystem::copy_file(executable, copy, std::filesystem::copy_options::overwrite_existing);
+        // The copy keeps its place relative to its companions: both under one folder, as in the build tree.
+        const std::filesystem::path root = std::filesystem::path(executable).parent_path().parent_path();
+        const auto place = [&](const std::string& file) {
+            const std::string placed = publicFolder().file(std::filesystem::relative(file, root).string());
+            std::filesystem::create_directories(std::filesystem::path(placed).parent_path());
+            std::filesystem::copy_file(file, placed, std::filesystem::copy_options::overwrite_existing);
+            chmod(std::filesystem::path(placed).parent_path().c_str(), 0755);
+            return placed;
+        };
+        copy = place(executable);
         chmod(copy.c_str(), 0755);
-        const std::filesystem::path home = std::filesystem::path(executable).parent_path();
-        for (const std::string& companion : companions) {
-            const std::filesystem::path placed = publicFolder().file(std::filesystem::relative(companion, home).string());
-            std::filesystem::create_directories(placed.parent_path());
-            std::filesystem::copy_file(companion, placed, std::filesystem::copy_options::overwrite_existing);
-        }
+        for (const std::string& companion : companions) place(companion);
     }
     return copy;
 }
