@@ -21,8 +21,9 @@ std::string executableFolder() {
 
 int DialogModule::run(VernickRun& run, char* programName) {
     const std::string path = executableFolder() + VERNICK_DIALOG_MODULE;
-    // Never unloaded: the toolkit's exit handlers live in it.
-    void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    // Bound lazily and into the global scope, as if the executable had linked it: binding all of the toolkit's
+    // symbols at once would cost tens of milliseconds. Never unloaded: the toolkit's exit handlers live in it.
+    void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_GLOBAL);
     const auto entry = module ? reinterpret_cast<decltype(&vernickDialogRun)>(dlsym(module, "vernickDialogRun")) : nullptr;
     if (!entry) {
         const char* why = dlerror();

@@ -40,12 +40,11 @@ bool xReachable() {
     void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
     if (!library) return true;  // no X library to ask: the toolkit will tell
     using OpenDisplay = void* (*)(const char*);
-    using CloseDisplay = int (*)(void*);
     const auto open = reinterpret_cast<OpenDisplay>(dlsym(library, "XOpenDisplay"));
-    const auto closeDisplay = reinterpret_cast<CloseDisplay>(dlsym(library, "XCloseDisplay"));
-    if (!open || !closeDisplay) return true;
-    void* display = open(name.c_str());
-    if (display) closeDisplay(display);
+    if (!open) return true;
+    // Kept open until the process ends: an X server whose last client leaves resets itself, and the
+    // toolkit's own connection would then wait for the reset or, in the middle of it, fail.
+    static void* const display = open(name.c_str());
     return display != nullptr;
 }
 
