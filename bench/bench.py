@@ -1,6 +1,7 @@
 """Runs every row of the bench in one go and writes docs/BENCHMARKS.md.
 
-bench/run.sh calls it after installing and building, with an X display for Vernick:
+bench/run.sh calls it after installing and building, with an X display for Vernick's runs under X (the build
+step's row runs without it):
   bench.py --bin BUILD/bin --floor BUILD/bench-floor/wxFloor --example examples/hello
            --work BUILD/bench-work --out docs/BENCHMARKS.md
 """
@@ -32,6 +33,8 @@ def main() -> None:
     buildmark, vernick = args.bin.resolve() / "Buildmark", args.bin.resolve() / "Vernick"
     # The scratch folders lie inside the project's work tree: keep git (bumpversion asks it) out of it.
     env = dict(os.environ, GIT_CEILING_DIRECTORIES=str(work))
+    # A build machine has no display: the build step runs without one, so Vernick's silent run skips the toolkit.
+    headless = {name: value for name, value in env.items() if name not in ("DISPLAY", "WAYLAND_DISPLAY")}
 
     step, scale, release = work / "step", work / "scale", work / "release"
     inputs.make_step(step, args.example)
@@ -42,10 +45,11 @@ def main() -> None:
     step_results = run_group("One build step", [
         Case("/bin/true", "/bin/true"),
         Case("Buildmark -i", increment),
+        Case(report.HEADLESS, command(vernick, "-s", "-r")),
         Case("cmake -P", command("cmake", "-DDIR=cmake", "-P", inputs.PEERS / "bump-counter.cmake")),
         Case("autorevision", command("sh", "-c", "autorevision -C autorevision/repo -t h > autorevision/autorevision.h")),
         Case("bumpversion", command("bumpversion", "--config-file", "bumpversion/.bumpversion.cfg", "build")),
-    ], step, env)
+    ], step, headless)
     # Each run rewrites its input with the record alone: restore the large file before every run.
     conf_results = run_group("Buildmark -i against the number of keys", [
         Case(f"{n} keys", command(buildmark, "-i", "-f", "run.conf", "-o", "run.h"), f"cp keys-{n}.conf run.conf")

@@ -27,6 +27,8 @@ def fresh(folder: Path) -> Path:
 def make_step(step: Path, example: Path) -> None:
     """Lays out one folder per tool of the build step; the bench runs them all from step."""
     fresh(step)
+    # Vernick works on the version file of its working folder, which is step itself.
+    shutil.copy(example / "version.xml", step / "version.xml")
     (step / "buildmark").mkdir()
     shutil.copy(example / "appVersion.conf", step / "buildmark" / "appVersion.conf")
 

@@ -12,6 +12,9 @@ from pathlib import Path
 
 ANALYSIS = Path(__file__).resolve().parent / "analysis.md"
 
+# The build step's row of Vernick, run without a display.
+HEADLESS = "Vernick -s -r, no display"
+
 # "Close to ten or below": a tenfold input may cost up to this factor before growth counts as worse than linear.
 LINEAR_GROWTH = 12.0
 
@@ -90,7 +93,8 @@ class Page:
                  times(r.median / own.median)] for r in sorted(self.step.values(), key=lambda r: r.median)]
         return ("## 1. One build step\n\nEach tool writes a version header for the same small project "
                 "(`bench/peers`). All but autorevision raise a stored build number; autorevision describes a "
-                "one-commit git repository instead. `/bin/true` is the cost of starting any process.\n\n"
+                "one-commit git repository instead. `/bin/true` is the cost of starting any process. The row runs "
+                "without a display, as on a build machine; Vernick's runs under Xvfb are in sections 2 and 3.\n\n"
                 + table(["Command", "Median", "Spread (IQR)", "Runs", "Peak RSS", "× /bin/true", "× Buildmark -i"], rows))
 
     def scale_rows(self, results: dict, column: int) -> list:
@@ -139,8 +143,9 @@ class Page:
     def targets_section(self) -> str:
         """The issue's targets, each with its figure and its verdict."""
         floor, own = self.step["/bin/true"], self.step["Buildmark -i"]
-        peer = min((r for name, r in self.step.items() if name not in ("/bin/true", "Buildmark -i")),
-                   key=lambda r: r.median)
+        own_rows = ("/bin/true", "Buildmark -i", HEADLESS)
+        peer = min((r for name, r in self.step.items() if name not in own_rows), key=lambda r: r.median)
+        headless = self.step[HEADLESS]
         largest = max(self.sizes)
         big = list(self.scale_conf.values())[-1]
         growth = max(b.median / a.median for results in (self.scale_conf, self.scale_xml)
@@ -157,6 +162,8 @@ class Page:
             f"{size(self.sizes[largest][0])}, {times(rss_factor)}: {verdict(rss_factor < 5)}.",
             f"- No worse than linear growth: at most {times(growth)} per tenfold size, both programs: "
             f"{verdict(growth <= LINEAR_GROWTH)}.",
+            f"- `Vernick -s -r` without a display within 5× of `/bin/true`: {times(headless.median / floor.median)} "
+            f"({ms(headless.median)} against {ms(floor.median)}): {verdict(headless.median <= 5 * floor.median)}.",
             f"- `Vernick -s -r` within 1.15× of the wx floor: {times(vernick.median / wx.median)} "
             f"({ms(vernick.median)} against {ms(wx.median)}): {verdict(vernick.median <= 1.15 * wx.median)}.",
         ]

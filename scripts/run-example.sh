@@ -18,13 +18,8 @@ echo "Installed into $prefix: $(cd "$prefix" && echo bin/*)"
 # A fresh build folder each time, so that the count starts again from the committed files.
 rm -rf "$hello"
 cmake -S examples/hello -B "$hello" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
-build() {
-  if [[ -z ${DISPLAY:-} ]] && command -v xvfb-run >/dev/null; then
-    xvfb-run -a cmake --build "$hello"
-  else
-    cmake --build "$hello"
-  fi
-}
+# Both version steps are silent, so the build needs no display.
+build() { cmake --build "$hello"; }
 
 echo "=== examples/hello, first build (the committed files hold build 41)"
 build

@@ -1,3 +1,3 @@
-#include "Vernick.h"
+#include "VernickRun.h"
 
-int main(int argc, char** argv) { return Vernick::run(argc, argv); }
+int main(int argc, char** argv) { return VernickRun::main(argc, argv); }

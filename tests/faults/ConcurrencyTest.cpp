@@ -44,7 +44,8 @@ TEST_P(ConcurrencyTest, RaisesTheCounterOncePerRun) {
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ConcurrencyTest,
                          testing::Values(Crowd{BuildmarkProgram::instance, 50},
-                                         Crowd{VernickProgram::instance, 20}),
+                                         Crowd{VernickProgram::instance, 20},
+                                         Crowd{VernickProgram::headless, 20}),
                          [](const testing::TestParamInfo<Crowd>& info) {
                              return info.param.program().name + "Times" + std::to_string(info.param.runs);
                          });

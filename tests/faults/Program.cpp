@@ -21,13 +21,15 @@ const ScratchFolder& publicFolder() {
 }  // namespace
 
 Program::Program(std::string name, std::string executable, std::vector<std::string> raiseArguments,
-                 std::vector<std::string> environment, std::string recordFile, std::string headerFile)
+                 std::vector<std::string> environment, std::string recordFile, std::string headerFile,
+                 std::vector<std::string> companions)
     : name(std::move(name)),
       recordFile(std::move(recordFile)),
       headerFile(std::move(headerFile)),
       executable(std::move(executable)),
       raiseArguments(std::move(raiseArguments)),
-      environment(std::move(environment)) {}
+      environment(std::move(environment)),
+      companions(std::move(companions)) {}
 
 Program::~Program() = default;
 
@@ -55,9 +57,18 @@ testsupport::Launch Program::launch(const std::string& folder, const RunSettings
 const std::string& Program::everyonesCopy() const {
     // The build tree may be out of an ordinary user's reach (say, under /root).
     if (copy.empty()) {
-        copy = publicFolder().file(std::filesystem::path(executable).filename().string());
-        std::filesystem::copy_file(executable, copy, std::filesystem::copy_options::overwrite_existing);
+        // The copy keeps its place relative to its companions: both under one folder, as in the build tree.
+        const std::filesystem::path root = std::filesystem::path(executable).parent_path().parent_path();
+        const auto place = [&](const std::string& file) {
+            const std::string placed = publicFolder().file(std::filesystem::relative(file, root).string());
+            std::filesystem::create_directories(std::filesystem::path(placed).parent_path());
+            std::filesystem::copy_file(file, placed, std::filesystem::copy_options::overwrite_existing);
+            chmod(std::filesystem::path(placed).parent_path().c_str(), 0755);
+            return placed;
+        };
+        copy = place(executable);
         chmod(copy.c_str(), 0755);
+        for (const std::string& companion : companions) place(companion);
     }
     return copy;
 }

@@ -39,8 +39,10 @@ public:
     std::string initialHeader;
 
 protected:
+    // companions: files that the executable loads from beside itself, which a copy of it needs beside it too.
     Program(std::string name, std::string executable, std::vector<std::string> raiseArguments,
-            std::vector<std::string> environment, std::string recordFile, std::string headerFile);
+            std::vector<std::string> environment, std::string recordFile, std::string headerFile,
+            std::vector<std::string> companions = {});
     // Whatever the program needs around it before a run starts, such as a display.
     virtual void prepareRun() const;
 
@@ -53,5 +55,6 @@ private:
     const std::string executable;
     const std::vector<std::string> raiseArguments;
     const std::vector<std::string> environment;
+    const std::vector<std::string> companions;
     mutable std::string copy;
 };

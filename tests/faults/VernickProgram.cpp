@@ -34,14 +34,23 @@ std::int64_t utcSeconds(const std::string& date) {
 }  // namespace
 
 const Program& VernickProgram::instance() {
-    static const VernickProgram program;
+    static const VernickProgram program(true);
     return program;
 }
 
-VernickProgram::VernickProgram()
-    : Program("Vernick", VERNICK_PATH, {"-s", "-r"},
-              // GTK's allocations that live until exit are no leaks of the program's.
-              {"TZ=UTC", "NO_AT_BRIDGE=1", "ASAN_OPTIONS=detect_leaks=0"}, "version.xml", "version.h") {
+const Program& VernickProgram::headless() {
+    static const VernickProgram program(false);
+    return program;
+}
+
+VernickProgram::VernickProgram(bool onDisplay)
+    : Program(onDisplay ? "Vernick" : "VernickHeadless", VERNICK_PATH, {"-s", "-r"},
+              // GTK's allocations that live until exit are no leaks of the program's; without a display
+              // the toolkit is never loaded and every leak counts.
+              onDisplay ? std::vector<std::string>{"TZ=UTC", "NO_AT_BRIDGE=1", "ASAN_OPTIONS=detect_leaks=0"}
+                        : std::vector<std::string>{"TZ=UTC", "DISPLAY=", "WAYLAND_DISPLAY="},
+              "version.xml", "version.h", {VERNICK_DIALOG_PATH}),
+      onDisplay(onDisplay) {
     const core::semver::VersionData values = makeData("Acme", "Rocket", "(c) Acme", 1, 4, 7, 20, 1600000000);
     initialRecord = testsupport::versionXml(values);
     initialCounter = static_cast<long long>(values.build);
@@ -49,7 +58,7 @@ VernickProgram::VernickProgram()
 }
 
 void VernickProgram::prepareRun() const {
-    static const testsupport::XvfbServer display;
+    if (onDisplay) static const testsupport::XvfbServer display;
 }
 
 std::optional<long long> VernickProgram::recordCounter(const std::string& record) const {

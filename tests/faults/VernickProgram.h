@@ -1,13 +1,16 @@
 #pragma once
 // Vernick as the fault tests run it: "-s -r" on version.xml, which writes version.h, on a private display
-// that the first run starts. Its files are checked against the exact bytes that it writes for their values.
+// that the first run starts, or without any display. Its files are checked against the exact bytes that it
+// writes for their values.
 
 #include "Program.h"
 
 class VernickProgram : public Program {
 public:
-    // The one instance.
+    // The one instance that runs on the private display.
     static const Program& instance();
+    // The one instance that runs without a display, as on a build machine.
+    static const Program& headless();
 
     std::optional<long long> recordCounter(const std::string& record) const override;
     std::optional<long long> headerCounter(const std::string& header) const override;
@@ -18,6 +21,8 @@ public:
     static void accept(const std::string& window);
 
 private:
-    VernickProgram();
+    explicit VernickProgram(bool onDisplay);
     void prepareRun() const override;
+
+    const bool onDisplay;
 };

@@ -72,6 +72,9 @@ MainDialog::MainDialog(const core::semver::VersionData& values)
     Layout();
     Fit();
     SendSizeEvent(wxSEND_EVENT_POST);
+
+    // The standard buttons take the focus when they are made; typing starts in the company name.
+    identityFields[0]->SetFocus();
 }
 
 MainDialog::~MainDialog() = default;

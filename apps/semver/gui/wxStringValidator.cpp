@@ -1,5 +1,7 @@
 #include "gui/wxStringValidator.h"
 
+#include <cwchar>
+
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -24,11 +26,54 @@ wxString formatIsoDate(const wxDateTime& date) {
     return date.IsValid() ? date.Format(isoDate) : wxString();
 }
 
+// The characters of bytes in the process's encoding, each byte that starts none of them shown as U+FFFD,
+// so that a text that does not convert as a whole still shows what it can.
+wxString decoded(const std::string& bytes) {
+    wxString text;
+    std::mbstate_t state{};
+    for (std::size_t at = 0; at < bytes.size();) {
+        wchar_t character = 0;
+        const std::size_t used = std::mbrtowc(&character, bytes.data() + at, bytes.size() - at, &state);
+        if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2)) {
+            text += wxUniChar(0xFFFD);
+            state = std::mbstate_t{};
+            ++at;
+        } else {
+            text += character;
+            at += used == 0 ? 1 : used;
+        }
+    }
+    return text;
+}
+
+// text in the process's encoding; in UTF-8 when that encoding has no bytes for some of its characters,
+// so that nothing typed is ever lost.
+std::string encoded(const wxString& text) {
+    const wxScopedCharBuffer bytes = text.mb_str(wxConvLibc);
+    if (bytes.length() == 0 && !text.empty()) return text.utf8_string();
+    return std::string(bytes.data(), bytes.length());
+}
+
+// The whole text that a button, a label, a text field or a combo box shows; false for the other kinds.
+bool shownText(wxWindow* window, wxString& text) {
+    if (dynamic_cast<wxButton*>(window) || dynamic_cast<wxStaticText*>(window)) {
+        text = window->GetLabel();
+    } else if (auto* field = dynamic_cast<wxTextCtrl*>(window)) {
+        text = field->GetValue();
+    } else if (auto* combo = dynamic_cast<wxComboBox*>(window)) {
+        text = combo->GetValue();
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 wxStringValidator::wxStringValidator(std::string* value) : value(value) {}
 
-wxStringValidator::wxStringValidator(const wxStringValidator& other) : wxValidator(other), value(other.value) {}
+wxStringValidator::wxStringValidator(const wxStringValidator& other)
+    : wxValidator(other), value(other.value), kept(other.kept), shownInstead(other.shownInstead) {}
 
 wxObject* wxStringValidator::Clone() const { return new wxStringValidator(*this); }
 
@@ -38,7 +83,7 @@ bool wxStringValidator::Validate(wxWindow*) { return true; }
 bool wxStringValidator::TransferToWindow() {
     wxWindow* window = GetWindow();
     if (!window || !value) return false;
-    const wxString text(value->c_str(), wxConvLibc);
+    const wxString text = decoded(*value);
 
     if (auto* button = dynamic_cast<wxButton*>(window)) {
         button->SetLabel(text);
@@ -55,6 +100,15 @@ bool wxStringValidator::TransferToWindow() {
     } else {
         return false;
     }
+
+    const bool wasKept = kept.has_value();
+    kept.reset();
+    if (shownText(window, shownInstead) && encoded(shownInstead) != *value) {
+        kept = *value;
+        window->SetToolTip(_("This text cannot be shown here exactly; it is kept as it is unless you edit it."));
+    } else if (wasKept) {
+        window->UnsetToolTip();
+    }
     return true;
 }
 
@@ -63,14 +117,8 @@ bool wxStringValidator::TransferFromWindow() {
     if (!window || !value) return false;
     wxString text;
 
-    if (auto* button = dynamic_cast<wxButton*>(window)) {
-        text = button->GetLabel();
-    } else if (auto* label = dynamic_cast<wxStaticText*>(window)) {
-        text = label->GetLabel();
-    } else if (auto* field = dynamic_cast<wxTextCtrl*>(window)) {
-        text = field->GetValue();
-    } else if (auto* combo = dynamic_cast<wxComboBox*>(window)) {
-        text = combo->GetValue();
+    if (shownText(window, text)) {
+        // a button, a label, a text field or a combo box
     } else if (auto* choice = dynamic_cast<wxChoice*>(window)) {
         text = choice->GetStringSelection();
     } else if (auto* picker = dynamic_cast<wxDatePickerCtrl*>(window)) {
@@ -78,7 +126,6 @@ bool wxStringValidator::TransferFromWindow() {
     } else {
         return false;
     }
-    const wxScopedCharBuffer bytes = text.mb_str(wxConvLibc);
-    value->assign(bytes.data(), bytes.length());
+    *value = kept && text == shownInstead ? *kept : encoded(text);
     return true;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // Binds one narrow string of the program to one toolkit control, so that the parent window's data
 // transfer copies the string into the control and back. It serves buttons, labels, text fields,
-// combo boxes, choices and date pickers; it checks nothing.
+// combo boxes, choices and date pickers; it checks nothing. Texts are bytes in the process's encoding; a text
+// that a control cannot show exactly (bytes that are no text of that encoding, more than the control holds)
+// keeps its bytes unless the user changes what the control shows.
 
+#include <optional>
 #include <string>
 
 #include <wx/validate.h>
@@ -26,4 +29,7 @@ public:
 
 private:
     std::string* value;
+    // The bytes that the control could not show exactly, and what it showed instead.
+    std::optional<std::string> kept;
+    wxString shownInstead;
 };

@@ -7,8 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Vernick.h"
-#include "XvfbServer.h"
+#include "VernickRun.h"
 #include "core/SemVer.h"
 #include "zylTools/consoleWindow.h"
 
@@ -43,11 +42,10 @@ void release() {}
 }  // namespace zylTools::consoleWindow
 
 TEST(ExitOrder, TheLogConsoleGoesBeforeTheVersionRecord) {
-    static testsupport::XvfbServer display;  // until exit, when the toolkit's connection to it goes too
     core::semver::SemVer::holder() = std::make_unique<WatchedRecord>();
     char program[] = "Vernick";
     char help[] = "-h";
     char* argv[] = {program, help, nullptr};
-    EXPECT_EQ(Vernick::run(2, argv), -1);
+    EXPECT_EQ(VernickRun::main(2, argv), -1);
     EXPECT_FALSE(consoleGone);
 }

@@ -10,6 +10,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -22,8 +23,16 @@ using core::semver::VersionData;
 
 namespace {
 
-// Creation order of the dialog's own controls.
-enum Child { companyField = 3, productField, copyrightField, firstLoaded = 10, firstCounter = 14 };
+// The labels that the user sees beside the identity fields and above the counters' columns.
+const char* const identityLabels[] = {"Company name :", "Product name :", "Copyright :"};
+const char* const counterLabels[] = {"Major", "Minor", "Patch", "Build"};
+
+// Where the user sees a window: the grid that lays it out and its cell, counted row by row.
+struct Cell {
+    wxFlexGridSizer* grid = nullptr;
+    int row = -1;
+    int column = -1;
+};
 
 // A dialog built as the application builds it: the record holds this run's raised values and the
 // dialog is given the values as loaded.
@@ -46,13 +55,46 @@ protected:
         build(commit, current);
     }
 
-    wxWindow* child(int index) const {
-        const wxWindowList& children = dialog->GetChildren();
-        return children.Item(static_cast<size_t>(index))->GetData();
+    // The label of the dialog that shows text; null when there is none.
+    wxStaticText* labelShowing(const wxString& text) const {
+        for (wxWindow* window : dialog->GetChildren()) {
+            auto* label = dynamic_cast<wxStaticText*>(window);
+            if (label && label->GetLabel() == text) return label;
+        }
+        return nullptr;
     }
-    wxString text(int index) const { return static_cast<wxTextCtrl*>(child(index))->GetValue(); }
-    wxString label(int index) const { return child(index)->GetLabel(); }
-    wxSpinCtrl* spin(int counter) const { return dynamic_cast<wxSpinCtrl*>(child(firstCounter + counter)); }
+    static Cell cellOf(wxWindow* window) {
+        Cell cell;
+        cell.grid = window ? dynamic_cast<wxFlexGridSizer*>(window->GetContainingSizer()) : nullptr;
+        if (!cell.grid) return cell;
+        int index = 0;
+        for (wxSizerItem* item : cell.grid->GetChildren()) {
+            if (item->GetWindow() == window) break;
+            ++index;
+        }
+        cell.row = index / cell.grid->GetCols();
+        cell.column = index % cell.grid->GetCols();
+        return cell;
+    }
+    // The window of the grid cell that lies rowsDown rows below and columnsRight columns right of the label
+    // that shows text; null when there is none.
+    wxWindow* fromLabel(const wxString& text, int rowsDown, int columnsRight) const {
+        const Cell cell = cellOf(labelShowing(text));
+        if (!cell.grid) return nullptr;
+        const auto index = static_cast<size_t>((cell.row + rowsDown) * cell.grid->GetCols() + cell.column + columnsRight);
+        const wxSizerItemList& items = cell.grid->GetChildren();
+        return index < items.size() ? items.Item(index)->GetData()->GetWindow() : nullptr;
+    }
+    // The text field right of an identity label, 0 for the company name.
+    wxTextCtrl* field(int identity) const {
+        return dynamic_cast<wxTextCtrl*>(fromLabel(identityLabels[identity], 0, 1));
+    }
+    wxString text(int identity) const { return field(identity)->GetValue(); }
+    // What the row of the counters as loaded shows below a counter's label, 0 for major.
+    wxString loadedCounter(int counter) const { return fromLabel(counterLabels[counter], 1, 0)->GetLabel(); }
+    // The control in the row below that one, which edits the counter to store.
+    wxWindow* counterControl(int counter) const { return fromLabel(counterLabels[counter], 2, 0); }
+    wxSpinCtrl* spin(int counter) const { return dynamic_cast<wxSpinCtrl*>(counterControl(counter)); }
 
     // Sends a button's click as the toolkit does when the user presses it.
     void click(wxWindowID id) {
@@ -73,14 +115,14 @@ protected:
 }  // namespace
 
 TEST_F(MainDialogTest, ControlsShowTheRecordAndRowTwoTheValuesAsLoaded) {
-    EXPECT_EQ(text(companyField), "Acme");
-    EXPECT_EQ(text(productField), "Rocket");
-    EXPECT_EQ(text(copyrightField), "(c) Acme");
+    EXPECT_EQ(text(0), "Acme");
+    EXPECT_EQ(text(1), "Rocket");
+    EXPECT_EQ(text(2), "(c) Acme");
     const std::vector<wxString> loadedRow = {"1", "4", "7", "20"};
     const std::vector<int> raisedRow = {2, 4, 7, 21};
     for (int counter = 0; counter < 4; ++counter) {
         SCOPED_TRACE("counter " + std::to_string(counter));
-        EXPECT_EQ(label(firstLoaded + counter), loadedRow[counter]);
+        EXPECT_EQ(loadedCounter(counter), loadedRow[counter]);
         ASSERT_NE(spin(counter), nullptr);
         EXPECT_EQ(spin(counter)->GetValue(), raisedRow[counter]);
     }
@@ -88,17 +130,25 @@ TEST_F(MainDialogTest, ControlsShowTheRecordAndRowTwoTheValuesAsLoaded) {
     EXPECT_EQ(raised, dialog->editData);
 }
 
+// The identity labels head the rows of their grid, the counters' labels the columns of theirs.
 TEST_F(MainDialogTest, LabelsAreItalicAndInOrder) {
-    const std::vector<std::pair<int, wxString>> labels = {{0, "Company name :"}, {1, "Product name :"},
-                                                          {2, "Copyright :"},    {6, "Major"},
-                                                          {7, "Minor"},          {8, "Patch"},
-                                                          {9, "Build"}};
-    for (const auto& [index, text] : labels) {
-        SCOPED_TRACE(text.utf8_string());
-        auto* shown = dynamic_cast<wxStaticText*>(child(index));
+    struct Place {
+        const char* text;
+        int gridColumns, row, column;
+    };
+    std::vector<Place> places;
+    for (int row = 0; row < 3; ++row) places.push_back({identityLabels[row], 2, row, 0});
+    for (int column = 0; column < 4; ++column) places.push_back({counterLabels[column], 4, 0, column});
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.text);
+        wxStaticText* shown = labelShowing(place.text);
         ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->GetLabel(), text);
         EXPECT_EQ(shown->GetFont().GetStyle(), wxFONTSTYLE_ITALIC);
+        const Cell cell = cellOf(shown);
+        ASSERT_NE(cell.grid, nullptr);
+        EXPECT_EQ(cell.grid->GetCols(), place.gridColumns);
+        EXPECT_EQ(cell.row, place.row);
+        EXPECT_EQ(cell.column, place.column);
     }
 }
 
@@ -109,14 +159,14 @@ TEST_F(MainDialogTest, OkWithoutEditsCommitsTheRaisedValues) {
 }
 
 TEST_F(MainDialogTest, OkAfterEditsCommitsWhatIsShownButKeepsTheBuildDate) {
-    static_cast<wxTextCtrl*>(child(companyField))->SetValue("");
-    static_cast<wxTextCtrl*>(child(productField))->SetValue("Rocket II");
-    static_cast<wxTextCtrl*>(child(copyrightField))->SetValue("(c) 2024");
+    field(0)->SetValue("");
+    field(1)->SetValue("Rocket II");
+    field(2)->SetValue("(c) 2024");
     const int edited[] = {3, 0, 9, 2147483647};
     for (int counter = 0; counter < 4; ++counter) spin(counter)->SetValue(edited[counter]);
     const std::uint64_t loadedRow[] = {loaded.major, loaded.minor, loaded.patch, loaded.build};
     for (int counter = 0; counter < 4; ++counter) {
-        EXPECT_EQ(label(firstLoaded + counter), std::to_string(loadedRow[counter])) << "row 2 follows edits";
+        EXPECT_EQ(loadedCounter(counter), std::to_string(loadedRow[counter])) << "row 2 follows edits";
     }
 
     click(wxID_OK);
@@ -150,7 +200,7 @@ TEST_F(MainDialogTest, CancelEscapeAndCloseRequestRestoreTheValuesAsLoaded) {
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
         rebuild(loaded, raised);
-        static_cast<wxTextCtrl*>(child(companyField))->SetValue("edited, then dropped");
+        field(0)->SetValue("edited, then dropped");
         spin(3)->SetValue(99);
         way.close(dialog);
         EXPECT_TRUE(closed());
@@ -195,13 +245,13 @@ TEST_F(MainDialogTest, CountersAboveThirtyTwoBitsAreShownAndKept) {
         commit.build = value - 1;
         rebuild(commit, current);
 
-        EXPECT_EQ(label(firstLoaded + 3), std::to_string(value - 1));
+        EXPECT_EQ(loadedCounter(3), std::to_string(value - 1));
         for (const int counter : {0, 3}) {
-            auto* field = dynamic_cast<wxTextCtrl*>(child(firstCounter + counter));
-            ASSERT_NE(field, nullptr) << "counter " << counter;
-            EXPECT_EQ(field->GetValue(), std::to_string(value));
-            EXPECT_FALSE(field->IsEditable());
-            EXPECT_FALSE(field->GetToolTipText().empty());
+            auto* shown = dynamic_cast<wxTextCtrl*>(counterControl(counter));
+            ASSERT_NE(shown, nullptr) << "counter " << counter;
+            EXPECT_EQ(shown->GetValue(), std::to_string(value));
+            EXPECT_FALSE(shown->IsEditable());
+            EXPECT_FALSE(shown->GetToolTipText().empty());
         }
         spin(2)->SetValue(8);
 

@@ -19,6 +19,12 @@ const Rejected rejected[] = {
     {"unknownSwitch", {"-x"}, "Unknown option 'x'"},
     {"slashSwitch", {"/s"}, "Unexpected parameter '/s'"},
     {"positional", {"-s", "version.xml"}, "Unexpected parameter 'version.xml'"},
+    // The toolkit's own options are none of this program's.
+    {"display", {"--display=:5", "-s"}, "Unknown long option 'display'"},
+    {"name", {"-s", "--name=x"}, "Unknown long option 'name'"},
+    {"className", {"-s", "--class=y"}, "Unknown long option 'class'"},
+    {"fatalWarnings", {"-s", "--g-fatal-warnings"}, "Unknown long option 'g-fatal-warnings'"},
+    {"valueOnASwitch", {"--silent=yes"}, "Unexpected characters following option 'silent'."},
 };
 
 }  // namespace

@@ -27,10 +27,13 @@ protected:
         }
     }
 
-    // Starts Vernick with args; returns its dialog's window id once it is mapped and has the focus.
-    std::string openDialog(const std::vector<std::string>& args) {
+    // Starts Vernick with args and extra environment entries; returns its dialog's window id once it is
+    // mapped and has the focus.
+    std::string openDialog(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
         before = std::time(nullptr);
-        program = std::make_unique<testsupport::ChildProcess>(vernick(args));
+        testsupport::Launch launch = vernick(args);
+        launch.env.insert(launch.env.end(), env.begin(), env.end());
+        program = std::make_unique<testsupport::ChildProcess>(launch);
         const testsupport::Finished found =
             tool({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Vernick - v\\.1\\.0\\.1 b78$"});
         const std::string window = found.out.substr(0, found.out.find('\n'));
@@ -79,24 +82,17 @@ TEST_F(VernickDialogRunTest, ReturnAcceptsTheRaisedValues) {
     EXPECT_EQ(dir.read("version.h"), testsupport::versionHeader(expected));
 }
 
-TEST_F(VernickDialogRunTest, TypedCompanyNameIsSavedOnOk) {
+// The dialog opens with the keyboard in the company name, whose text the typing replaces; what is typed is
+// stored in the environment's encoding.
+TEST_F(VernickDialogRunTest, TypingStartsInTheCompanyNameAndIsSavedOnOk) {
     dir.write("version.xml", testsupport::versionXml(stored));
-    const std::string window = openDialog({});
-    // The first row of the dialog is the company name, whose field takes all the width right of its label.
-    const testsupport::Finished geometry = tool({"xdotool", "getwindowgeometry", "--shell", window});
-    const auto width = geometry.out.find("WIDTH=");
-    ASSERT_NE(width, std::string::npos) << geometry.out;
-    const int x = std::stoi(geometry.out.substr(width + 6)) * 3 / 4;
-    EXPECT_EQ(tool({"xdotool", "mousemove", "--window", window, "--sync", std::to_string(x), "20", "click", "1"})
-                  .status,
-              0);
-    press("ctrl+a");
-    EXPECT_EQ(tool({"xdotool", "type", "--delay", "20", "Beta Ltd"}).status, 0);
+    openDialog({}, {"LANG=C.UTF-8", "LC_ALL="});
+    EXPECT_EQ(tool({"xdotool", "type", "--delay", "20", "Caf\xc3\xa9 Ltd"}).status, 0);
     press("Return");
     ASSERT_EQ(finish(), 0) << program->err();
 
     VersionData expected = stored;
-    expected.companyName = "Beta Ltd";
+    expected.companyName = "Caf\xc3\xa9 Ltd";
     expected.build = 21;
     expectSavedWithRunDate(expected);
 }

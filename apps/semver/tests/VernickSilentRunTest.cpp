@@ -1,5 +1,6 @@
 // Silent runs of the real program: the files that each switch leaves, and runs whose files cannot be written.
 #include <filesystem>
+#include <limits>
 
 #include "VernickRunTest.h"
 
@@ -81,4 +82,67 @@ TEST_F(VernickSilentRunTest, FileSizeLimitIsAReportedFailureOfBothFiles) {
     EXPECT_LT(saveLine, headerLine);
     EXPECT_EQ(dir.read("version.xml"), testsupport::versionXml(stored));
     EXPECT_FALSE(std::filesystem::exists(dir.file("version.h")));
+}
+
+// A counter at its largest value is never wrapped round to 0: the run refuses and writes nothing.
+TEST_F(VernickSilentRunTest, CounterAtItsLimitIsNotRaised) {
+    const std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        bool majorAtLimit;
+        const char* line;
+    } cases[] = {
+        {"build", {"-s", "-r"}, false, "unable to raise the build number: 18446744073709551615 is the largest it can hold\n"},
+        {"major", {"-s", "-M"}, true, "unable to raise the major number: 18446744073709551615 is the largest it can hold\n"},
+    };
+    for (const auto& sample : cases) {
+        SCOPED_TRACE(sample.name);
+        VersionData values = stored;
+        values.build = sample.majorAtLimit ? 20 : largest;
+        values.major = sample.majorAtLimit ? largest : 1;
+        dir.write("version.xml", testsupport::versionXml(values));
+        const auto untouched = testsupport::snapshotOf(dir);
+        const testsupport::Finished finished = run(sample.args);
+        EXPECT_EQ(finished.status, 255);
+        EXPECT_EQ(finished.out, logoLine);
+        EXPECT_EQ(finished.err, sample.line);
+        EXPECT_EQ(testsupport::snapshotOf(dir), untouched);
+    }
+}
+
+namespace {
+
+std::string everyByteButMarkup() {
+    std::string bytes;
+    for (int byte = 1; byte < 256; ++byte)
+        if (byte != '&' && byte != '<' && byte != '>' && byte != '\r') bytes += static_cast<char>(byte);
+    return bytes;
+}
+
+}  // namespace
+
+// The silent run stores exactly the bytes it loaded, whatever the environment's encoding makes of them.
+TEST_F(VernickSilentRunTest, TextsKeepTheirBytesInEveryEnvironment) {
+    const std::string texts[] = {"Soci\xc3\xa9t\xc3\xa9 \xe2\x82\xac", "\xc2\xa9 2024 Caf\xc3\xa9",
+                                 "caf\xe9 \xff\xfe \xc3(", everyByteButMarkup(), std::string(70000, 'x') + "\xc3\xa9"};
+    for (const char* environment : {"LANG=", "LANG=C.UTF-8", "LANG=en_US"}) {
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(std::string(environment) + " " + text.substr(0, 20));
+            VersionData values = stored;
+            values.companyName = text;
+            values.copyright = text;
+            dir.write("version.xml", testsupport::versionXml(values));
+            testsupport::Launch launch = vernick({"-s"});
+            launch.env.push_back(environment);
+            launch.env.push_back("LC_ALL=");
+            before = std::time(nullptr);
+            const testsupport::Finished finished = testsupport::runToEnd(launch);
+            after = std::time(nullptr);
+            ASSERT_EQ(finished.status, 0) << finished.err;
+            EXPECT_EQ(finished.err, "");
+            values.build = 21;
+            expectSavedWithRunDate(values);
+        }
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "FolderSnapshot.h"
 #include "ScratchFolder.h"
 #include "VersionFiles.h"
+#include "VernickRun.h"
 #include "VersionValues.h"
 #include "core/SemVer.h"
 #include "gui/MainDialog.h"
@@ -20,8 +22,8 @@ using core::semver::VersionData;
 
 namespace {
 
-// Runs the application's start-up and exit hooks in a scratch working directory, with the event
-// loop's part (closing the dialog) done by the test.
+// Runs the application's start-up and exit hooks for a started run in a scratch working directory, with
+// the event loop's part (closing the dialog) done by the test.
 class VernickTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -36,18 +38,23 @@ protected:
         std::filesystem::current_path(previous);
     }
 
-    // OnInit with these arguments after the program name.
+    // OnInit for a run with these arguments after the program name.
     bool start(const std::vector<std::string>& args) {
-        std::vector<std::string> all = {"Vernick"};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& arg : all) argv.push_back(arg.data());
-        app().argc = static_cast<int>(argv.size());
-        app().argv.Init(app().argc, argv.data());
+        CommandLine switches;
+        const std::vector<const char*>& all = argv(args);
+        if (!switches.parse(static_cast<int>(all.size()), all.data())) return false;
         before = std::time(nullptr);
+        current = std::make_unique<VernickRun>(switches);
+        Vernick::attach(current.get());
         const bool started = app().OnInit();
         after = std::time(nullptr);
         return started;
+    }
+    // The program's name, then args.
+    std::vector<const char*>& argv(const std::vector<std::string>& args) {
+        arguments = {"Vernick"};
+        for (const std::string& arg : args) arguments.push_back(arg.c_str());
+        return arguments;
     }
     // What the event loop does once the dialog is closed: delete it; then the exit hook.
     int finish() {
@@ -82,6 +89,8 @@ protected:
 
     ScratchFolder dir;
     std::filesystem::path previous;
+    std::vector<const char*> arguments;
+    std::unique_ptr<VernickRun> current;
     std::time_t before = 0;
     std::time_t after = 0;
     const VersionData stored = makeData("Acme", "Rocket", "(c) Acme", 1, 4, 7, 20, 1600000000);
@@ -130,13 +139,21 @@ TEST_P(VernickIncrementTest, SilentRunStoresTheRaisedCounters) {
 INSTANTIATE_TEST_SUITE_P(Switches, VernickIncrementTest, testing::ValuesIn(increments),
                          [](const testing::TestParamInfo<Increment>& info) { return std::string(info.param.name); });
 
+// The toolkit's own options are no options of this program: they never reach the toolkit.
 TEST_F(VernickTest, RejectedCommandLinesTouchNothing) {
-    const std::vector<std::vector<std::string>> lines = {{"-h"}, {"--help"}, {"-x"}, {"/s"}, {"-s", "extra"}};
+    const std::vector<std::vector<std::string>> lines = {
+        {"-h"}, {"--help"}, {"-x"}, {"/s"}, {"-s", "extra"}, {"--display=:5", "-s"}, {"-s", "--g-fatal-warnings"}};
     dir.write("version.xml", testsupport::versionXml(stored));
     const auto untouched = testsupport::snapshotOf(dir);
     for (const auto& line : lines) {
-        SCOPED_TRACE(line.back());
-        EXPECT_FALSE(start(line));
+        SCOPED_TRACE(line.front());
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        std::vector<const char*>& all = argv(line);
+        all.push_back(nullptr);
+        EXPECT_EQ(VernickRun::main(static_cast<int>(all.size() - 1), const_cast<char**>(all.data())), -1);
+        testing::internal::GetCapturedStdout();
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("Usage: Vernick"), std::string::npos);
         EXPECT_EQ(dialog(), nullptr);
         EXPECT_EQ(testsupport::snapshotOf(dir), untouched);
     }

@@ -27,22 +27,47 @@ void PrintTo(const Compiler& compiler, std::ostream* out) { *out << compiler.nam
 
 const Compiler compilers[] = {{"gxx", GXX_PATH}, {"clangxx", CLANGXX_PATH}};
 
+// Prints every constant of version.h as its name, its length and its bytes, one per line.
 const char* const check = R"(#include "version.h"
 
-static_assert(version::companyName == "Zyl & Co <dev>");
-static_assert(version::productName == "Vernick");
-static_assert(version::copyright.empty());
-static_assert(version::fullVersion == "1.4.4294967296 b9223372036854775807");
-static_assert(version::longVersion == "1.4.4294967296");
-static_assert(version::shortVersion == "1.4");
-static_assert(version::buildDate == "2100-01-01 - 00:00:00");
-static_assert(version::majorVersion == 1);
-static_assert(version::minorVersion == 4);
-static_assert(version::patchNumber == 4294967296);
-static_assert(version::buildNumber == 9223372036854775807);
+#include <iostream>
 
-int main() { return 0; }
+namespace {
+
+void print(const char* name, std::string_view value) {
+    std::cout << name << ' ' << value.size() << ':';
+    std::cout.write(value.data(), static_cast<std::streamsize>(value.size()));
+    std::cout << '\n';
+}
+
+void print(const char* name, size_t value) { std::cout << name << ' ' << value << '\n'; }
+
+}  // namespace
+
+int main() {
+    print("companyName", version::companyName);
+    print("productName", version::productName);
+    print("copyright", version::copyright);
+    print("fullVersion", version::fullVersion);
+    print("buildDate", version::buildDate);
+    print("majorVersion", version::majorVersion);
+    print("minorVersion", version::minorVersion);
+    print("patchNumber", version::patchNumber);
+    print("buildNumber", version::buildNumber);
+    return 0;
+}
 )";
+
+std::string printed(const char* name, const std::string& value) {
+    return std::string(name) + " " + std::to_string(value.size()) + ":" + value + "\n";
+}
+
+// Every byte from 1 to 255, in order.
+std::string everyByte() {
+    std::string bytes;
+    for (int byte = 1; byte < 256; ++byte) bytes += static_cast<char>(byte);
+    return bytes;
+}
 
 // Runs command; its exit status, with its output appended to output.
 int run(const std::string& command, std::string& output) {
@@ -57,7 +82,9 @@ class HeaderCompile : public testing::TestWithParam<Compiler> {};
 
 }  // namespace
 
-TEST_P(HeaderCompile, ConstantsHoldTheValues) {
+// Texts that a literal copied as it is would break, turn into other bytes or into code, and counters at the
+// edges of the signed and unsigned 64-bit ranges.
+TEST_P(HeaderCompile, ConstantsHoldExactlyTheRecordsBytes) {
     const std::string_view compiler = GetParam().path;
     if (compiler.size() >= 8 && compiler.substr(compiler.size() - 8) == "NOTFOUND")
         GTEST_SKIP() << GetParam().name << " was not found";
@@ -65,15 +92,28 @@ TEST_P(HeaderCompile, ConstantsHoldTheValues) {
     const TimeZone utc("UTC");
     ScratchFolder folder;
     SemVer record;
-    record.data = makeData("Zyl & Co <dev>", "Vernick", "", 1, 4, 4294967296u, 9223372036854775807u, 4102444800);
+    const std::string company = "Zyl \"Co\" <dev> & C:\\new\\tools\\\n\tl\xc3\xa9 \xe2\x82\xac ?\?= ?\?/ ?\?' \"; int x = f(); //\\";
+    const std::string product = "caf\xe9 \xff\xfe\x01" "7\r";
+    record.data = makeData(company.c_str(), product.c_str(), everyByte().c_str(), 9223372036854775808u,
+                           18446744073709551615u, 0, 4294967296u, 4102444800);
     HeaderFile(&record).write(folder.file("version.h"));
     folder.write("check.cpp", check);
 
     std::string output;
-    const int status = run("'" + std::string(compiler) + "' -std=c++17 -Wall -Wextra -Werror -fsyntax-only '" +
-                               folder.file("check.cpp") + "'",
-                           output);
-    EXPECT_EQ(0, status) << output;
+    const std::string program = folder.file("check");
+    ASSERT_EQ(0, run("'" + std::string(compiler) + "' -std=c++17 -Wall -Wextra -Wpedantic -Werror -o '" + program +
+                         "' '" + folder.file("check.cpp") + "'",
+                     output))
+        << output;
+    std::string shown;
+    ASSERT_EQ(0, run("'" + program + "'", shown));
+    EXPECT_EQ(printed("companyName", company) + printed("productName", product) +
+                  printed("copyright", everyByte()) +
+                  printed("fullVersion", "9223372036854775808.18446744073709551615.0 b4294967296") +
+                  printed("buildDate", "2100-01-01 - 00:00:00") +
+                  "majorVersion 9223372036854775808\nminorVersion 18446744073709551615\npatchNumber 0\n"
+                  "buildNumber 4294967296\n",
+              shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Compilers, HeaderCompile, testing::ValuesIn(compilers),

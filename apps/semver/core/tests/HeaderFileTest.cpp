@@ -62,10 +62,21 @@ const VersionLines versionLines[] = {
      "static constexpr std::string_view shortVersion = \"18446744073709551615.4294967296\";\n"
      "static constexpr std::string_view buildDate = \"2100-01-01 - 00:00:00\";\n"
      "\n"
-     "static constexpr size_t majorVersion = 18446744073709551615;\n"
+     "static constexpr size_t majorVersion = 18446744073709551615u;\n"
      "static constexpr size_t minorVersion = 4294967296;\n"
      "static constexpr size_t patchNumber = 4294967295;\n"
-     "static constexpr size_t buildNumber = 10000000000000000000;\n"},
+     "static constexpr size_t buildNumber = 10000000000000000000u;\n"},
+    // Only from 2^63 on does a decimal literal need the unsigned suffix.
+    {"SignedLimit", makeData("", "", "", 9223372036854775807u, 9223372036854775808u, 0, 1, 0),
+     "static constexpr std::string_view fullVersion = \"9223372036854775807.9223372036854775808.0 b1\";\n"
+     "static constexpr std::string_view longVersion = \"9223372036854775807.9223372036854775808.0\";\n"
+     "static constexpr std::string_view shortVersion = \"9223372036854775807.9223372036854775808\";\n"
+     "static constexpr std::string_view buildDate = \"1970-01-01 - 00:00:00\";\n"
+     "\n"
+     "static constexpr size_t majorVersion = 9223372036854775807;\n"
+     "static constexpr size_t minorVersion = 9223372036854775808u;\n"
+     "static constexpr size_t patchNumber = 0;\n"
+     "static constexpr size_t buildNumber = 1;\n"},
     {"BeforeEpoch", makeData("", "", "", 2, 0, 1, 3, -1),
      "static constexpr std::string_view fullVersion = \"2.0.1 b3\";\n"
      "static constexpr std::string_view longVersion = \"2.0.1\";\n"
@@ -120,12 +131,29 @@ TEST_F(HeaderFileInUtc, WritesTwentySixLines) {
               headerFor(makeData("Zyl & Co", "Vernick", "(c) 2024 Zyl", 1, 4, 7, 21, 1700000000)));
 }
 
-TEST_F(HeaderFileInUtc, CopiesTextsUnchanged) {
-    EXPECT_EQ("static constexpr std::string_view companyName = \"say \"hi\" \\o/\n"
-              "\";\n"
-              "static constexpr std::string_view productName = \"\";\n"
-              "static constexpr std::string_view copyright = \"\\n\";\n",
-              linesOf(headerFor(makeData("say \"hi\" \\o/\n", "", "\\n", 1, 0, 0, 0, 0)), 12, 15));
+// The literal holds exactly the record's bytes; a text that needs no escape is written as it is.
+TEST_F(HeaderFileInUtc, EscapesWhatAStringLiteralNeeds) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string literal;
+    } cases[] = {
+        {"plain", "Zyl & Co <dev> (c) 2024 'x' ?!", "Zyl & Co <dev> (c) 2024 'x' ?!"},
+        {"empty", "", ""},
+        {"quotes", "say \"hi\"", "say \\\"hi\\\""},
+        {"backslashes", "C:\\new\\tools\\", "C:\\\\new\\\\tools\\\\"},
+        {"controls", "a\nb\tc\rd\x7f", "a\\nb\\tc\\015d\\177"},
+        {"controlThenDigit", "\x01" "7", "\\0017"},
+        {"trigraphs", "?\?=x ?\?\? ?", "?\\?=x ?\\?\\? ?"},
+        {"utf8", "Soci\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9a\x80", "Soci\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9a\x80"},
+        {"notUtf8", "caf\xe9 \xc3( \xed\xa0\x80 \xc0\xaf", "caf\\351 \\303( \\355\\240\\200 \\300\\257"},
+        {"injection", "\"; int x = f(); //\"", "\\\"; int x = f(); //\\\""},
+    };
+    for (const auto& sample : cases) {
+        SCOPED_TRACE(sample.name);
+        EXPECT_EQ("static constexpr std::string_view companyName = \"" + sample.literal + "\";\n",
+                  linesOf(headerFor(makeData(sample.text.c_str(), "", "", 1, 0, 0, 0, 0)), 12, 12));
+    }
 }
 
 TEST_F(HeaderFileInUtc, SameDataGivesSameBytes) {

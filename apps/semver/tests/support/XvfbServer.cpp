@@ -47,7 +47,9 @@ XvfbServer::XvfbServer() {
         dup2(quiet, STDOUT_FILENO);
         dup2(quiet, STDERR_FILENO);
         const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1024x768x24",
+        // -noreset: a server whose last client leaves resets itself, and the next program could meet it in the
+        // middle of that and fail to connect.
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0", "1024x768x24",
                static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -1,0 +1,104 @@
+#include "CommandLine.h"
+
+#include <cctype>
+#include <iostream>
+
+namespace {
+
+struct Switch {
+    char shortName;
+    const char* longName;
+    const char* description;
+    bool CommandLine::*member;  // null for help
+};
+
+const Switch switches[] = {
+    {'h', "help", "displays help on the command line parameters", nullptr},
+    {'M', "major", "increases major version", &CommandLine::majorSwitch},
+    {'m', "minor", "increases minor version", &CommandLine::minorSwitch},
+    {'p', "patch", "increases patch version", &CommandLine::patchSwitch},
+    {'r', "release", "creates new header file", &CommandLine::releaseSwitch},
+    {'s', "silent", "doesn't display GUI", &CommandLine::silentSwitch},
+};
+
+const Switch* byShortName(char name) {
+    for (const Switch& entry : switches)
+        if (entry.shortName == name) return &entry;
+    return nullptr;
+}
+
+const Switch* byLongName(const std::string& name) {
+    for (const Switch& entry : switches)
+        if (name == entry.longName) return &entry;
+    return nullptr;
+}
+
+std::string baseName(const char* path) {
+    const std::string name = path ? path : "Vernick";
+    const auto slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string CommandLine::usage(const std::string& programName) {
+    std::string text = "Usage: " + programName;
+    std::size_t width = 0;
+    for (const Switch& entry : switches) {
+        text += std::string(" [-") + entry.shortName + "]";
+        width = std::max(width, std::string(entry.longName).size());
+    }
+    text += "\n";
+    for (const Switch& entry : switches) {
+        const std::string longName = entry.longName;
+        text += std::string("  -") + entry.shortName + ", --" + longName + std::string(width - longName.size(), ' ') +
+                "\t" + entry.description + "\n";
+    }
+    return text;
+}
+
+// The switches may be bundled (-sr); "--" ends them, and whatever follows is a parameter, which none is.
+bool CommandLine::parse(int argc, const char* const* argv) {
+    *this = CommandLine();
+    std::string error;
+    bool help = false;
+    bool switchesEnded = false;
+    for (int index = 1; index < argc && !help && error.empty(); ++index) {
+        const std::string arg = argv[index];
+        if (switchesEnded || arg.size() < 2 || arg[0] != '-') {
+            error = "Unexpected parameter '" + arg + "'";
+        } else if (arg == "--") {
+            switchesEnded = true;
+        } else if (arg[1] == '-') {
+            const std::string name = arg.substr(2, arg.find('=') - 2);
+            const Switch* found = byLongName(name);
+            if (!found) {
+                error = "Unknown long option '" + name + "'";
+            } else if (name.size() + 2 != arg.size()) {
+                error = "Unexpected characters following option '" + name + "'.";
+            } else if (!found->member) {
+                help = true;
+            } else {
+                this->*found->member = true;
+            }
+        } else {
+            for (std::size_t at = 1; at < arg.size() && !help && error.empty(); ++at) {
+                const Switch* found = byShortName(arg[at]);
+                if (found && !found->member) {
+                    help = true;
+                } else if (found) {
+                    this->*found->member = true;
+                } else if (std::isalnum(static_cast<unsigned char>(arg[at]))) {
+                    error = "Unknown option '" + arg.substr(at) + "'";
+                } else {
+                    error = std::string("Unexpected characters following option '") + arg[at - 1] + "'.";
+                }
+            }
+        }
+    }
+    if (!help && error.empty()) return true;
+    std::cerr << usage(baseName(argc > 0 ? argv[0] : nullptr));
+    if (!error.empty()) std::cerr << error << "\n";
+    std::cerr.flush();
+    return false;
+}

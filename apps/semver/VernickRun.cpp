@@ -1,0 +1,114 @@
+#include "VernickRun.h"
+
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdint>
+#include <ctime>
+#include <iostream>
+#include <limits>
+#include <string>
+
+#include "DialogModule.h"
+#include "DisplayServer.h"
+#include "core/BuildClock.h"
+#include "core/FolderLock.h"
+#include "core/SemVer.h"
+#include "version.h"
+#include "zylTools/logConsoleGUI.h"
+
+namespace {
+
+// Statics are destroyed in the reverse order of their initialisation. Touching the record's holder
+// here, ahead of logConsole, makes the log console go first at exit and the version record after it.
+const bool recordOutlivesConsole = (core::semver::SemVer::holder(), true);
+
+std::unique_ptr<zylTools::logConsoleGUI> logConsole;
+
+// How long a run waits for another run on the same folder before it gives up: long enough for a parallel
+// build's silent runs to queue behind one another, bounded for a dialog that someone left open.
+constexpr std::chrono::seconds lockPatience(60);
+
+// Adds one to counter and stamps the build date with the build clock's time.
+void raise(core::semver::VersionData& data, std::uint64_t& counter) {
+    ++counter;
+    data.buildDate = core::semver::BuildClock::now();
+}
+
+// False, after a line on stderr, when counter cannot be raised without wrapping round to 0.
+bool raisable(std::uint64_t counter, const char* name) {
+    if (counter != std::numeric_limits<std::uint64_t>::max()) return true;
+    std::cerr << "unable to raise the " << name << " number: " << counter << " is the largest it can hold"
+              << std::endl;
+    return false;
+}
+
+}  // namespace
+
+int VernickRun::main(int argc, char** argv) {
+    // Under a file-size limit a write must fail and be reported, not kill the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // Texts are bytes in the encoding of the user's environment, as a Windows program has its code page;
+    // numbers, dates and messages keep the "C" conventions.
+    std::setlocale(LC_CTYPE, "");
+
+    logConsole = std::make_unique<zylTools::logConsoleGUI>("");
+    std::cout << "Zyl semVer (v " << version::fullVersion << ")" << std::endl;
+    if (!core::semver::BuildClock::checkEnvironment()) return -1;  // before the record reads the clock
+    core::semver::SemVer::instance();
+
+    CommandLine switches;
+    if (!switches.parse(argc, argv)) return -1;
+    VernickRun run(switches);
+    // Under a display every run goes through the toolkit, the silent one too, and starts once the toolkit has
+    // (runs queue on the folder, not on the toolkit's start). Without one, a silent run whose file loaded
+    // stores the record's values itself, exactly as the never-shown dialog would have.
+    if (DisplayServer::reachable()) return DialogModule::run(run, argv[0]);
+    if (!run.start()) return -1;
+    if (!run.needsDialog()) return run.finish();
+    std::cerr << "unable to show the dialog without a display: set DISPLAY or WAYLAND_DISPLAY, or run with --silent "
+                 "on a version.xml that loads"
+              << std::endl;
+    return -1;
+}
+
+VernickRun::VernickRun(const CommandLine& switches) : switches(switches) {}
+
+VernickRun::~VernickRun() = default;
+
+bool VernickRun::start() {
+    // From the load to the last write no other run may read or write the folder's files.
+    try {
+        folderLock = std::make_unique<core::semver::FolderLock>(".", lockPatience);
+    } catch (const std::exception& error) {
+        std::cerr << "unable to lock version file: " << error.what() << std::endl;
+        return false;
+    }
+
+    auto& record = core::semver::SemVer::instance();
+    record->load();
+    loaded = record->data;
+    core::semver::VersionData& data = record->data;
+    if ((switches.majorSwitch && !raisable(data.major, "major")) ||
+        (switches.minorSwitch && !raisable(data.minor, "minor")) ||
+        (switches.patchSwitch && !raisable(data.patch, "patch")) || !raisable(data.build, "build")) {
+        folderLock.reset();
+        return false;
+    }
+    if (switches.majorSwitch) raise(data, data.major);
+    if (switches.minorSwitch) raise(data, data.minor);
+    if (switches.patchSwitch) raise(data, data.patch);
+    raise(data, data.build);
+    return true;
+}
+
+bool VernickRun::needsDialog() const { return !(core::semver::SemVer::instance()->loaded && switches.silentSwitch); }
+
+int VernickRun::finish() {
+    auto& record = core::semver::SemVer::instance();
+    record->save();
+    bool written = record->loaded;
+    if (switches.releaseSwitch) written = record->writeHeader() && written;
+    folderLock.reset();
+    return written ? 0 : -1;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// One run of Vernick apart from its dialog: the command line, the folder's lock, the load, this run's
+// increments, and at the end the save and the header. The dialog, when the run builds one, sits between
+// start() and finish().
+
+#include <memory>
+
+#include "CommandLine.h"
+#include "core/VersionData.h"
+
+namespace core::semver {
+class FolderLock;
+}
+
+class VernickRun {
+public:
+    // The whole program: logo line, command line, then the run; its exit status (0, or -1 for any failure).
+    static int main(int argc, char** argv);
+
+    explicit VernickRun(const CommandLine& switches);
+    ~VernickRun();
+
+    // Takes the folder, loads version.xml and raises the counters. False, after one line on stderr and with no
+    // file written, when another run keeps the folder or a counter to raise is already at its largest value.
+    bool start();
+    // False only for a silent run whose version.xml loaded: its values are accepted without being shown.
+    bool needsDialog() const;
+    // The values as loaded, before this run's increments: what a dialog that is not accepted puts back.
+    const core::semver::VersionData& loadedValues() const { return loaded; }
+    // Saves version.xml and, with --release, writes version.h, then lets other runs have the folder;
+    // -1 when either write failed, else 0.
+    int finish();
+
+private:
+    const CommandLine switches;
+    core::semver::VersionData loaded;
+    // Held from before the load to after the last write, so that runs on one folder follow one another.
+    std::unique_ptr<core::semver::FolderLock> folderLock;
+};
