@@ -40,9 +40,13 @@ buildInfo readBuildInfo(const std::string& confFileName) {
 }
 
 void writeBuildInfo(const std::string& confFileName, const buildInfo& info) {
+    prepareBuildInfo(confFileName, info)->commit();
+}
+
+std::unique_ptr<zyl_toolsBox::atomicFile> prepareBuildInfo(const std::string& confFileName, const buildInfo& info) {
     zyl_toolsBox::iniFile file;
     for (const auto& text : textFields) file.setValue(section, text.name, info.*text.member);
     for (const auto& number : numberFields) file.setValue(section, number.name, std::to_string(info.*number.member));
     file.setValue(section, dateKey, info.buildDate);
-    file.save(confFileName);
+    return file.prepare(confFileName);
 }

@@ -12,6 +12,8 @@ namespace zyl_toolsBox {
 namespace {
 // Only the first column counts: a line starting with one of these is a comment.
 const std::string commentChars = "'#~\\%?";
+// Windows editors start a UTF-8 file with it; it belongs to no line.
+const std::string byteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
 iniFile::~iniFile() = default;
@@ -22,7 +24,11 @@ void iniFile::load(const std::string& name) {
     currentSection.clear();
     std::ifstream in(name);
     if (!in) throw std::runtime_error("Unable to open conf file");
-    for (std::string line; readLine(in, line);) parseLine(line);
+    bool first = true;
+    for (std::string line; readLine(in, line); first = false) {
+        if (first && line.compare(0, byteOrderMark.size(), byteOrderMark) == 0) line.erase(0, byteOrderMark.size());
+        parseLine(line);
+    }
     // A folder opens like a file but cannot be read: it is no empty configuration.
     if (in.bad()) {
         sections.clear();
@@ -32,8 +38,12 @@ void iniFile::load(const std::string& name) {
 }
 
 void iniFile::save(const std::string& name) {
+    prepare(name)->commit();
+}
+
+std::unique_ptr<atomicFile> iniFile::prepare(const std::string& name) {
     fileName = name;
-    atomicFile file(name, "Unable to create conf file");
+    auto file = std::make_unique<atomicFile>(name, "Unable to create conf file");
     std::ostringstream text;
     bool first = true;
     for (const auto& [section, keys] : sections) {
@@ -42,7 +52,8 @@ void iniFile::save(const std::string& name) {
         text << "[" << section << "]\n";
         for (const auto& [key, value] : keys) text << key << " = " << value << "\n";
     }
-    file.commit(text.str());
+    file->write(text.str());
+    return file;
 }
 
 void iniFile::parseLine(const std::string& line) {

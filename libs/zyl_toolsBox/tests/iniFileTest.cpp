@@ -58,6 +58,9 @@ TEST(iniFile, loadClassifiesEachLine) {
         {"repeated key and section", "[s]\nk=1\n[t]\nx=y\n[s]\nk=2\n", {{"s", {{"k", "2"}}}, {"t", {{"x", "y"}}}}},
         {"values lose tabs and CR", "[s]\nk=\tv \r\r\n", {{"s", {{"k", "v"}}}}},
         {"empty file", "", {}},
+        {"byte-order mark, LF", "\xEF\xBB\xBF[s]\nk=v\n", {{"s", {{"k", "v"}}}}},
+        {"byte-order mark, CR LF", "\xEF\xBB\xBF[s]\r\nk=v\r\n", {{"s", {{"k", "v"}}}}},
+        {"byte-order mark after the start", "[s]\n\xEF\xBB\xBFk=v\n", {{"s", {{"\xEF\xBB\xBFk", "v"}}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
