@@ -1,7 +1,6 @@
 #include "Vernick.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <ctime>
 #include <iostream>
@@ -11,6 +10,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include "core/AtomicFile.h"
 #include "core/FolderLock.h"
 #include "core/SemVer.h"
 #include "gui/MainDialog.h"
@@ -54,8 +54,8 @@ void raise(core::semver::VersionData& data, std::uint64_t& counter) {
 }  // namespace
 
 int Vernick::run(int argc, char** argv) {
-    // Under a file-size limit a write must fail and be reported, not kill the process.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // Under a file-size limit or into a closed pipe a write must fail and be reported, not kill the process.
+    core::semver::AtomicFile::ignoreWriteSignals();
     wxDISABLE_DEBUG_SUPPORT();
     const int status = wxEntry(argc, argv);
     return exitHookStatus != 0 ? exitHookStatus : status;

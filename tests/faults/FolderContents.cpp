@@ -13,6 +13,9 @@ FolderContents contentsOf(const std::string& folder) {
             contents[name] = "link to " + fs::read_symlink(entry.path()).string();
         } else if (entry.is_directory()) {
             contents[name] = "folder";
+        } else if (!entry.is_regular_file()) {
+            // Reading a FIFO or a device would wait for a writer or never end.
+            contents[name] = entry.is_fifo() ? "fifo" : entry.is_character_file() ? "character device" : "special";
         } else {
             std::ifstream in(entry.path(), std::ios::binary);
             std::ostringstream bytes;
