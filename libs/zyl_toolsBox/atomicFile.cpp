@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <stdexcept>
 
 #include "zyl_toolsBox/linkTarget.h"
@@ -234,6 +235,8 @@ void atomicFile::write(const std::string& contents) {
 
 void atomicFile::commit() {
     if (temporary.empty()) {
+        // What the program printed before comes first, should the file be its own output.
+        std::cout.flush();
         if (!writeAll(descriptor, pending)) fail();
         return;
     }

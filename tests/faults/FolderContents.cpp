@@ -8,7 +8,7 @@ FolderContents contentsOf(const std::string& folder) {
     namespace fs = std::filesystem;
     FolderContents contents;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(entry.path(), folder).string();
+        const std::string name = entry.path().lexically_relative(folder).string();
         if (entry.is_symlink()) {
             contents[name] = "link to " + fs::read_symlink(entry.path()).string();
         } else if (entry.is_directory()) {
