@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <stdexcept>
 
@@ -132,6 +133,17 @@ pid_t temporaryOwner(const std::string& entry, const std::string& prefix) {
     return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
 }
 
+// True while pid runs. A run that was killed may stay a zombie until someone reaps it, and holds nothing
+// then; where the system shows no process states, a zombie counts as running.
+bool running(pid_t pid) {
+    if (kill(pid, 0) != 0 && errno == ESRCH) return false;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(status, line)) return true;
+    const auto end = line.rfind(')');
+    return end == std::string::npos || end + 2 >= line.size() || (line[end + 2] != 'Z' && line[end + 2] != 'X');
+}
+
 // Removes the temporaries for this stem that runs which are gone left in folder: their pid no longer
 // runs, and nobody holds the lock that every writer keeps on its temporary. Anything else stays.
 void removeDeadTemporaries(const std::string& folder, const std::string& stem) {
@@ -140,7 +152,7 @@ void removeDeadTemporaries(const std::string& folder, const std::string& stem) {
     const std::string prefix = "." + stem + ".";
     while (const dirent* entry = readdir(entries)) {
         const pid_t owner = temporaryOwner(entry->d_name, prefix);
-        if (owner == 0 || owner == getpid() || kill(owner, 0) == 0 || errno != ESRCH) continue;
+        if (owner == 0 || owner == getpid() || running(owner)) continue;
         const std::string path = folder + entry->d_name;
         const int candidate = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (candidate < 0) continue;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -134,6 +135,20 @@ pid_t ownerOf(std::string_view entry, std::string_view prefix) {
     return value > 0 && value <= INT_MAX ? static_cast<pid_t>(value) : 0;
 }
 
+// True while pid runs. A killed run may stay a zombie until it is reaped, holding nothing then; where the
+// system shows no process states, a zombie counts as running.
+bool isRunning(pid_t pid) {
+    if (kill(pid, 0) != 0 && errno == ESRCH) return false;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string fields;
+    if (!std::getline(stat, fields)) return true;
+    // The state follows the command name, which is in parentheses and may hold any character.
+    const auto name = fields.rfind(')');
+    if (name == std::string::npos || name + 2 >= fields.size()) return true;
+    const char state = fields[name + 2];
+    return state != 'Z' && state != 'X';
+}
+
 // Removes from folder the temporaries of this stem that runs now gone left: their pid runs no more, and no
 // writer holds the lock that each keeps on its temporary while it lives. Nothing else is touched.
 void removeDeadTemporaries(const std::string& folder, const std::string& stem) {
@@ -142,7 +157,7 @@ void removeDeadTemporaries(const std::string& folder, const std::string& stem) {
     const std::string prefix = "." + stem + ".";
     while (const dirent* entry = readdir(entries.get())) {
         const pid_t owner = ownerOf(entry->d_name, prefix);
-        if (owner == 0 || owner == getpid() || kill(owner, 0) == 0 || errno != ESRCH) continue;
+        if (owner == 0 || owner == getpid() || isRunning(owner)) continue;
         const std::string path = folder + entry->d_name;
         const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
