@@ -1,6 +1,7 @@
 #pragma once
 // The key/value store read from and written to a text file of "[section]" and "key = value" lines.
-// Saving replaces the file atomically, so a failed save leaves the earlier file as it was.
+// Loading keeps the file's bytes as the store's texts; saving replaces the file atomically, so a failed
+// save leaves the earlier file as it was.
 
 #include <memory>
 #include <string>
@@ -28,8 +29,10 @@ public:
     std::string currentSection;
 
 private:
-    // Applies one line of the file: a comment, a section header or a key line.
-    void parseLine(const std::string& line);
+    // Applies the line between `begin` and `end` of the texts: a comment, a section header or a key line.
+    void parseLine(std::size_t begin, std::size_t end);
+    // The texts between `begin` and `end`, without blankChars at either end.
+    span trimmed(std::size_t begin, std::size_t end) const;
 };
 
 }  // namespace zyl_toolsBox
