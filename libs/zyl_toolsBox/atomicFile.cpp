@@ -164,13 +164,17 @@ void removeDeadTemporaries(const std::string& folder, const std::string& stem) {
     closedir(entries);
 }
 
-// The permission bits the target has, or those a newly created file would get.
-mode_t targetMode(const std::string& target) {
+// Gives the temporary the target's owner (when root replaces someone's file, or they could no longer write
+// it) and permission bits, or those a newly created file would get.
+bool takeOver(int descriptor, const std::string& target) {
     struct stat status;
-    if (stat(target.c_str(), &status) == 0) return status.st_mode & 07777;
+    if (stat(target.c_str(), &status) == 0) {
+        if (geteuid() == 0 && fchown(descriptor, status.st_uid, status.st_gid) != 0) return false;
+        return fchmod(descriptor, status.st_mode & 07777) == 0;
+    }
     const mode_t mask = umask(0);
     umask(mask);
-    return 0666 & ~mask;
+    return fchmod(descriptor, 0666 & ~mask) == 0;
 }
 
 // Writes all of contents, resuming after interruptions and short writes.
@@ -238,7 +242,7 @@ void atomicFile::write(const std::string& contents) {
         pending = contents;
         return;
     }
-    if (fchmod(descriptor, targetMode(target)) != 0 || !writeAll(descriptor, contents)) fail();
+    if (!takeOver(descriptor, target) || !writeAll(descriptor, contents)) fail();
 #ifdef __linux__
     // Starts the writing back now; the sync in commit() then waits for all files that started.
     sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);

@@ -22,7 +22,7 @@ public:
     // several files in one go; a file written in place gets them at commit(). Throws `failure`.
     void write(const std::string& contents);
     // Waits until the contents are on disk, renames them over the target, which keeps its permissions
-    // (a new file gets 0666 less the umask), and syncs the folder, so that the new file survives a power
+    // and, when root writes it, its owner (a new file gets 0666 less the umask), and syncs the folder, so that the new file survives a power
     // loss. Throws `failure`; the target is then as it was, unless only the folder's sync failed.
     void commit();
 

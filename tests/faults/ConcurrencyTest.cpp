@@ -64,7 +64,7 @@ TEST_P(ConcurrencyTest, NoRunGoesOnWithoutTheLock) {
     std::vector<std::unique_ptr<testsupport::ChildProcess>> runs;
     for (int run = 0; run < 40; ++run)
         runs.push_back(std::make_unique<testsupport::ChildProcess>(program.launch(folder.path(), settings)));
-    const std::string message = program.name == "Buildmark" ? "Unable to lock conf file\n"
+    const std::string message = program.name == "Buildmark" ? "Unable to lock conf file: Permission denied\n"
                                                              : "unable to lock version file: Permission denied\n";
     for (auto& run : runs) {
         EXPECT_EQ(run->wait(std::chrono::seconds(120)), 255);

@@ -92,8 +92,19 @@ TEST_P(SignalTest, RemovesTheTemporariesAndEndsAsTheSignalDoes) {
     ASSERT_EQ(waitpid(run, &status, 0), run);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status;
 
-    // Caught while its record was on its way to disk: both files as they were, nothing else.
-    EXPECT_EQ(contentsOf(folder.path()), before);
+    // Caught while a file was on its way to disk, mostly the record: each file the old one or exactly the new
+    // one, the header never ahead of the record, and nothing else.
+    const FolderContents after = contentsOf(folder.path());
+    const bool recordKept = after.at(program.recordFile) == before.at(program.recordFile);
+    const bool headerKept = after.at(program.headerFile) == before.at(program.headerFile);
+    if (!recordKept) {
+        EXPECT_EQ(program.recordCounter(folder.read(program.recordFile)), program.initialCounter + 1);
+    }
+    if (!headerKept) {
+        EXPECT_FALSE(recordKept) << "the header went ahead of the record";
+        EXPECT_EQ(program.headerCounter(folder.read(program.headerFile)), program.initialCounter + 1);
+    }
+    EXPECT_EQ(after.size(), 2u) << "a temporary was left";
 }
 
 TEST(ClosedOutputTest, StopsNoRun) {

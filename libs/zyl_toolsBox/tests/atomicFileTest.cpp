@@ -66,6 +66,18 @@ TEST(atomicFile, keepsThePermissionsOfAnExistingFile) {
     EXPECT_EQ(permissions(folder.file("data.txt")), 0604u);
 }
 
+TEST(atomicFile, givesTheFileBackToItsOwnerWhenRootWritesIt) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give files to others";
+    scratchFolder folder;
+    folder.write("data.txt", "old");
+    ASSERT_EQ(chown(folder.file("data.txt").c_str(), 65534, 65534), 0);
+    replace(folder.file("data.txt"), "new");
+    struct stat status;
+    ASSERT_EQ(stat(folder.file("data.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 65534u);
+    EXPECT_EQ(status.st_gid, 65534u);
+}
+
 TEST(atomicFile, givesANewFileTheUmaskPermissions) {
     scratchFolder folder;
     const mode_t saved = umask(027);
