@@ -1,15 +1,13 @@
 // A header whose place holds no regular file is written into it as a shell's redirection would be: a FIFO
 // with a reader, a character device, standard output into a pipe. The device or FIFO stays what it was;
 // the record is raised as usual; no temporary is left.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <thread>
 
 #include "BuildmarkProgram.h"
 #include "FolderContents.h"
@@ -59,15 +57,14 @@ TEST_P(SpecialTargetTest, IsWrittenInPlaceAndStaysWhatItWas) {
     folder.write(program.recordFile, program.initialRecord);
     const std::string header = folder.path() + "/" + program.headerFile;
     std::string received;
-    std::thread reader;
+    int reader = -1;
     testsupport::Launch launch = program.launch(folder.path());
     switch (c.target) {
         case Target::fifo:
             ASSERT_EQ(mkfifo(header.c_str(), 0644), 0);
-            reader = std::thread([&] {
-                std::ifstream in(header, std::ios::binary);
-                received.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            });
+            // The reader is there before the run; the header fits in the FIFO's buffer until it reads.
+            reader = open(header.c_str(), O_RDONLY | O_NONBLOCK);
+            ASSERT_GE(reader, 0);
             break;
         case Target::characterDevice:
             if (geteuid() != 0) GTEST_SKIP() << "only root may make a device node";
@@ -85,7 +82,11 @@ TEST_P(SpecialTargetTest, IsWrittenInPlaceAndStaysWhatItWas) {
     }
     const FolderContents before = contentsOf(folder.path());
     const testsupport::Finished run = testsupport::runToEnd(launch);
-    if (reader.joinable()) reader.join();
+    if (reader >= 0) {
+        char chunk[4096];
+        for (ssize_t n; (n = read(reader, chunk, sizeof chunk)) > 0;) received.append(chunk, static_cast<std::size_t>(n));
+        close(reader);
+    }
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     if (c.target == Target::standardOutput) {
