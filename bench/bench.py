@@ -13,7 +13,7 @@ from pathlib import Path
 
 import inputs
 import report
-from measure import Case, fsync_seconds, run_group
+from measure import Case, fsync_seconds, peak_rss, run_group
 
 
 def command(*args) -> str:
@@ -54,6 +54,9 @@ def main() -> None:
     conf_results = run_group("Buildmark -i against the number of keys", [
         Case(f"{n} keys", command(buildmark, "-i", "-f", "run.conf", "-o", "run.h"), f"cp keys-{n}.conf run.conf")
         for n in inputs.SIZES], scale, env)
+    # The peak of a run that loads no store: what the largest file's peak is set against.
+    empty_rss = peak_rss(Case("empty", command(buildmark, "-i", "-f", "run.conf", "-o", "run.h"),
+                              "cp empty.conf run.conf"), scale, env)
     xml_results = run_group("Vernick -s against the number of extra elements", [
         Case(f"{n} elements", command(vernick, "-s"), f"cp extra-{n}.xml version.xml")
         for n in inputs.SIZES], scale, env)
@@ -62,10 +65,10 @@ def main() -> None:
         Case("wx floor", command(args.floor.resolve())),
         Case("Vernick -s -r", command(vernick, "-s", "-r")),
     ], release, env, min_runs=10, rounds=6)
-    # The price of durability: one fsync of a file of the configuration's size, in the same folder.
+    # The price of durability: one fsync of a file of the configuration's size, and one of its folder.
     fsync = fsync_seconds(step, (step / "buildmark" / "appVersion.conf").read_bytes())
 
-    page = report.Page(step_results, conf_results, xml_results, sizes, gui_results, fsync)
+    page = report.Page(step_results, conf_results, xml_results, sizes, gui_results, fsync, empty_rss)
     args.out.write_text(page.markdown(report.machine(work)))
     print("\n" + page.tables())
     print(f"Written to {args.out}")

@@ -82,6 +82,8 @@ def make_scale(scale: Path, example: Path) -> dict:
         xml_file = scale / f"extra-{n}.xml"
         xml_file.write_text(xml[: root.end()] + filler_xml(n) + xml[root.end():])
         sizes[n] = (conf_file.stat().st_size, xml_file.stat().st_size)
+    # What a run costs without any store: the baseline that the largest file's peak is measured against.
+    (scale / "empty.conf").write_text("")
     return sizes
 
 

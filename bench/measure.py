@@ -42,7 +42,7 @@ class Result:
 
 
 def peak_rss(case: Case, cwd: Path, env: dict) -> int:
-    """Runs case RSS_RUNS times under /usr/bin/time -v; returns the median peak RSS in KiB."""
+    """Runs case RSS_RUNS times under /usr/bin/time -v, each after its prepare; returns the median peak RSS in KiB."""
     report = cwd / ".peak-rss"
     peaks = []
     for _ in range(RSS_RUNS):
@@ -83,19 +83,26 @@ def run_group(title: str, cases: list, cwd: Path, env: dict, min_runs: int = 20,
     return results
 
 
-def fsync_seconds(folder: Path, content: bytes, calls: int = 200) -> float:
-    """The median time of one fsync of content freshly written to a new file in folder.
+def fsync_seconds(folder: Path, content: bytes, calls: int = 200) -> tuple:
+    """The median times of one fsync of content freshly written to a new file in folder, and of one fsync of
+    folder right after that file was renamed in it.
 
     Timed inside this process: a difference of two whole-command timings drowns in process-start noise.
     """
-    path = folder / ".fsync-probe"
-    samples = []
+    path, renamed = folder / ".fsync-probe", folder / ".fsync-probe-renamed"
+    files, folders = [], []
     for _ in range(calls):
         fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
         os.write(fd, content)
         start = time.perf_counter()
         os.fsync(fd)
-        samples.append(time.perf_counter() - start)
+        files.append(time.perf_counter() - start)
         os.close(fd)
-        os.unlink(path)
-    return statistics.median(samples)
+        os.rename(path, renamed)
+        folder_fd = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
+        start = time.perf_counter()
+        os.fsync(folder_fd)
+        folders.append(time.perf_counter() - start)
+        os.close(folder_fd)
+        os.unlink(renamed)
+    return statistics.median(files), statistics.median(folders)

@@ -81,10 +81,13 @@ def machine(scratch: Path) -> str:
 class Page:
     """The results of one run of the bench, laid out as the page docs/BENCHMARKS.md."""
 
-    def __init__(self, step: dict, scale_conf: dict, scale_xml: dict, sizes: dict, gui: dict, fsync: float):
-        """Takes the groups' {name: Result} maps and the sizes' {n: (conf bytes, xml bytes)}."""
-        self.step, self.gui, self.fsync, self.sizes = step, gui, fsync, sizes
-        self.scale_conf, self.scale_xml = scale_conf, scale_xml
+    def __init__(self, step: dict, scale_conf: dict, scale_xml: dict, sizes: dict, gui: dict, fsync: tuple,
+                 empty_rss: int):
+        """Takes the groups' {name: Result} maps, the sizes' {n: (conf bytes, xml bytes)}, the fsync times of a
+        file and of a folder, and the peak RSS in KiB of `Buildmark -i` on an empty configuration."""
+        self.step, self.gui, self.sizes = step, gui, sizes
+        self.fsync, self.folder_fsync = fsync
+        self.scale_conf, self.scale_xml, self.empty_rss = scale_conf, scale_xml, empty_rss
 
     def step_section(self) -> str:
         """Row 1: the build step against the process floor and the peers."""
@@ -132,13 +135,17 @@ class Page:
     def fsync_section(self) -> str:
         """What a build step costs beyond starting a process, against the price of one fsync."""
         floor, own = self.step["/bin/true"], self.step["Buildmark -i"]
-        fsync = self.fsync
+        fsync, folder = self.fsync, self.folder_fsync
         rows = [["Starting a process (`/bin/true`)", ms(floor.median)],
                 ["`Buildmark -i` beyond that", ms(own.median - floor.median)],
-                ["One `fsync` of a new file of the configuration's size (median of 200, timed in-process)", ms(fsync)]]
+                ["One `fsync` of a new file of the configuration's size (median of 200, timed in-process)", ms(fsync)],
+                ["One `fsync` of its folder after renaming that file (median of 200, timed in-process)", ms(folder)]]
+        disk = fsync + 2 * folder
         return ("## Where a build step's time goes\n\n" + table(["Part", "Median"], rows)
-                + f"\n`Buildmark -i` replaces two files durably (the configuration and the header), so about "
-                f"{ms(2 * fsync)} of its {ms(own.median)} ({2 * fsync / own.median:.0%}) is the disk's.\n")
+                + "\n`Buildmark -i` replaces two files durably (the configuration and the header): it writes both "
+                "temporaries, syncs them together (about one file's `fsync` for the two), renames each and syncs "
+                f"its folder after each rename. That is about {ms(disk)} of its {ms(own.median)} "
+                f"({disk / own.median:.0%}); the two folder syncs alone are {ms(2 * folder)}.\n")
 
     def targets_section(self) -> str:
         """The issue's targets, each with its figure and its verdict."""
@@ -151,15 +158,16 @@ class Page:
         growth = max(b.median / a.median for results in (self.scale_conf, self.scale_xml)
                      for a, b in zip(list(results.values()), list(results.values())[1:]))
         vernick, wx = self.gui["Vernick -s -r"], self.gui["wx floor"]
-        rss_factor = big.rss_kib * 1024 / self.sizes[largest][0]
+        store_factor = (big.rss_kib - self.empty_rss) * 1024 / self.sizes[largest][0]
         lines = [
             f"- `Buildmark -i` within 3× of `/bin/true`: {times(own.median / floor.median)} "
             f"({ms(own.median)} against {ms(floor.median)}): {verdict(own.median <= 3 * floor.median)}.",
             f"- At least 10× faster than the fastest peer, `{peer.name}`: {times(peer.median / own.median)} "
             f"({ms(peer.median)} against {ms(own.median)}): {verdict(peer.median >= 10 * own.median)}.",
             f"- 10^5 keys under 100 ms: {ms(big.median)}: {verdict(big.median < 0.1)}.",
-            f"- 10^5 keys in under five times the file's size: {mib(big.rss_kib)} for "
-            f"{size(self.sizes[largest][0])}, {times(rss_factor)}: {verdict(rss_factor < 5)}.",
+            f"- The store of 10^5 keys (peak less the peak on an empty configuration) under twice the file's size: "
+            f"{mib(big.rss_kib)} less {mib(self.empty_rss)} for {size(self.sizes[largest][0])}, "
+            f"{times(store_factor)}: {verdict(store_factor < 2)}.",
             f"- No worse than linear growth: at most {times(growth)} per tenfold size, both programs: "
             f"{verdict(growth <= LINEAR_GROWTH)}.",
             f"- `Vernick -s -r` without a display within 5× of `/bin/true`: {times(headless.median / floor.median)} "

@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     iniFile loaded;
     loaded.load(input);
     bool allExpressible = true;
-    for (const auto& [section, keys] : loaded.sections) {
+    const auto store = loaded.sections();
+    for (const auto& [section, keys] : store) {
         fuzzCheck(!keys.empty(), "only sections that hold a key are stored");
         fuzzCheck(trimmed(section), "section names are stored trimmed");
         for (const auto& [key, value] : keys) {
@@ -66,6 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     loaded.save(copy);
     iniFile reloaded;
     reloaded.load(copy);
-    if (allExpressible) fuzzCheck(reloaded.sections == loaded.sections, "a store saved and loaded again is unchanged");
+    if (allExpressible) fuzzCheck(reloaded.sections() == store, "a store saved and loaded again is unchanged");
     return 0;
 }

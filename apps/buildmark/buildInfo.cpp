@@ -58,7 +58,11 @@ buildInfo readBuildInfo(const std::string& confFileName) {
 }
 
 void writeBuildInfo(const std::string& confFileName, const buildInfo& info) {
+    prepareBuildInfo(confFileName, info)->commit();
+}
+
+std::unique_ptr<zyl_toolsBox::atomicFile> prepareBuildInfo(const std::string& confFileName, const buildInfo& info) {
     zyl_toolsBox::iniFile file;
     for (const auto& field : buildInfoFields) file.setValue(section, field.key, field.valueIn(info));
-    file.save(confFileName);
+    return file.prepare(confFileName);
 }

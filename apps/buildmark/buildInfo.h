@@ -3,7 +3,10 @@
 // It lives in the section "buildInformation" of a configuration file and is read and written whole.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "zyl_toolsBox/atomicFile.h"
 
 struct buildInfo {
     std::string companyName;
@@ -44,3 +47,5 @@ bool operator!=(const buildInfo& left, const buildInfo& right);
 buildInfo readBuildInfo(const std::string& confFileName);
 // Replaces `confFileName` with a file that holds exactly `info`; throws "Unable to create conf file".
 void writeBuildInfo(const std::string& confFileName, const buildInfo& info);
+// writeBuildInfo up to its last step: the file written but not yet committed.
+std::unique_ptr<zyl_toolsBox::atomicFile> prepareBuildInfo(const std::string& confFileName, const buildInfo& info);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -19,7 +20,9 @@ confLock::confLock(const std::string& confFileName, std::chrono::milliseconds pa
     const auto slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return;
+    if (descriptor < 0 && (errno == ENOENT || errno == ENOTDIR)) return;
+    // Going on unlocked would let parallel runs lose each other's raises.
+    if (descriptor < 0) throw std::runtime_error(std::string("Unable to lock conf file: ") + std::strerror(errno));
     const auto deadline = std::chrono::steady_clock::now() + patience;
     while (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {

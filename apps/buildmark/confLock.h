@@ -8,8 +8,9 @@
 class confLock {
 public:
     // Waits up to `patience` for the lock on the folder of the file that `confFileName` points to;
-    // throws std::runtime_error "Unable to lock conf file". A folder that cannot be opened holds no
-    // file to protect, and is not locked.
+    // throws std::runtime_error "Unable to lock conf file" then, and the same followed by ": " and the
+    // system's reason when the folder exists but cannot be locked (one the user may write but not read). A missing folder holds no file to protect, and is
+    // not locked.
     explicit confLock(const std::string& confFileName, std::chrono::milliseconds patience = std::chrono::seconds(60));
     confLock(const confLock&) = delete;
     confLock& operator=(const confLock&) = delete;

@@ -1,5 +1,6 @@
 #include "incrementMode.h"
 
+#include <exception>
 #include <iomanip>
 #include <iostream>
 #include <limits>
@@ -11,13 +12,17 @@
 #include "zyl_toolsBox/atomicFile.h"
 
 void writeHeaderFile(const std::string& headerFileName, const buildInfo& info) {
+    prepareHeaderFile(headerFileName, info)->commit();
+}
+
+std::unique_ptr<zyl_toolsBox::atomicFile> prepareHeaderFile(const std::string& headerFileName, const buildInfo& info) {
     const std::string guard = "APPVERSION_" + buildClock().now("%Y%m%d%H%M%S") + "_H";
     const std::string shortVersion = std::to_string(info.majorVersion) + "." + std::to_string(info.minorVersion);
     const std::string longVersion =
         shortVersion + "." + std::to_string(info.majorRevision) + "." + std::to_string(info.minorRevision);
     const std::string fullVersion = longVersion + " build " + std::to_string(info.buildNumber);
 
-    zyl_toolsBox::atomicFile file(headerFileName, "Unable to write header file");
+    auto file = std::make_unique<zyl_toolsBox::atomicFile>(headerFileName, "Unable to write header file");
     std::ostringstream text;
     // Every value starts in column 27; texts are quoted and copied as they are, escapes included.
     const auto define = [&text](const char* name) -> std::ostream& {
@@ -43,7 +48,8 @@ void writeHeaderFile(const std::string& headerFileName, const buildInfo& info) {
     define("MAJOR_REVISION") << info.majorRevision << "\n";
     define("MINOR_REVISION") << info.minorRevision << "\n";
     text << "\n#endif // " << guard << "\n";
-    file.commit(text.str());
+    file->write(text.str());
+    return file;
 }
 
 incrementMode::incrementMode(const commandOptions& options) {
@@ -55,8 +61,19 @@ incrementMode::incrementMode(const commandOptions& options) {
         throw std::overflow_error("Build number overflow: " + std::to_string(info.buildNumber) + " cannot be raised");
     ++info.buildNumber;
     info.buildDate = clock.now("%F %T");
-    writeBuildInfo(options.confFileName, info);
-    writeHeaderFile(options.headerFileName, info);
+    // Both files are written before either is committed, so that the disk takes them in one go. A header
+    // that cannot be written still leaves the configuration raised, as when the two are written in turn.
+    const auto conf = prepareBuildInfo(options.confFileName, info);
+    std::unique_ptr<zyl_toolsBox::atomicFile> header;
+    std::exception_ptr headerFailure;
+    try {
+        header = prepareHeaderFile(options.headerFileName, info);
+    } catch (const std::exception&) {
+        headerFailure = std::current_exception();
+    }
+    conf->commit();
+    if (headerFailure) std::rethrow_exception(headerFailure);
+    header->commit();
 }
 
 incrementMode::~incrementMode() = default;

@@ -2,6 +2,7 @@
 // The "-i" mode, the step a product's build runs each time: it raises the build number, stamps the
 // build date, saves the configuration and writes the header of #define lines that the sources include.
 
+#include <memory>
 #include <string>
 
 #include "buildInfo.h"
@@ -10,6 +11,8 @@
 // Replaces `headerFileName` with the twenty-line header for `info`, guarded by the build clock's time;
 // throws std::runtime_error "Unable to write header file", or the clock's std::invalid_argument.
 void writeHeaderFile(const std::string& headerFileName, const buildInfo& info);
+// writeHeaderFile up to its last step: the file written but not yet committed.
+std::unique_ptr<zyl_toolsBox::atomicFile> prepareHeaderFile(const std::string& headerFileName, const buildInfo& info);
 
 class incrementMode {
 public:

@@ -1,5 +1,4 @@
 // Buildmark: keeps a product's build information in a configuration file and turns it into a header.
-#include <csignal>
 #include <exception>
 #include <iostream>
 
@@ -7,14 +6,16 @@
 #include "commandOptions.h"
 #include "incrementMode.h"
 #include "initMode.h"
+#include "zyl_toolsBox/atomicFile.h"
 
 namespace {
 commandOptions options;
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // A file size limit then fails the write, which is reported and cleaned up, instead of killing the run.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // A file size limit or a closed output then fails a write, which is reported and cleaned up, instead of
+    // killing the run.
+    zyl_toolsBox::atomicFile::ignoreWriteSignals();
 
     std::cout << "Buildmark - " << FULL_VERSION << "\n" << BUILD_DATE << " - " << COPYRIGHT << "\n";
     if (!parseOptions(argc, argv, options)) return -1;

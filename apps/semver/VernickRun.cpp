@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <clocale>
-#include <csignal>
 #include <cstdint>
 #include <ctime>
 #include <iostream>
@@ -11,6 +10,7 @@
 
 #include "DialogModule.h"
 #include "DisplayServer.h"
+#include "core/AtomicFile.h"
 #include "core/BuildClock.h"
 #include "core/FolderLock.h"
 #include "core/SemVer.h"
@@ -46,8 +46,8 @@ bool raisable(std::uint64_t counter, const char* name) {
 }  // namespace
 
 int VernickRun::main(int argc, char** argv) {
-    // Under a file-size limit a write must fail and be reported, not kill the process.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // Under a file-size limit or into a closed pipe a write must fail and be reported, not kill the process.
+    core::semver::AtomicFile::ignoreWriteSignals();
     // Texts are bytes in the encoding of the user's environment, as a Windows program has its code page;
     // numbers, dates and messages keep the "C" conventions.
     std::setlocale(LC_CTYPE, "");

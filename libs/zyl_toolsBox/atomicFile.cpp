@@ -1,11 +1,21 @@
 #include "zyl_toolsBox/atomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
 #include <stdexcept>
 
 #include "zyl_toolsBox/linkTarget.h"
@@ -14,48 +24,250 @@ namespace zyl_toolsBox {
 
 namespace {
 
-// The permission bits the target has, or those a newly created file would get.
-mode_t targetMode(const std::string& target) {
+// A temporary is named ".<stem>.<pid>.XXXXXX": the pid tells whether the run that made it is still alive.
+constexpr std::size_t nameMax = NAME_MAX;
+constexpr std::size_t pidDigits = 10;
+constexpr std::size_t randomChars = 6;
+// Room for the stem, so that every temporary's name fits where the target's name fits.
+constexpr std::size_t stemRoom = nameMax - 1 - 1 - pidDigits - 1 - randomChars;
+constexpr std::size_t hashChars = 16;
+
+// The signals that end a run from outside; the temporaries go first.
+constexpr int endingSignals[] = {SIGHUP, SIGINT, SIGTERM};
+constexpr int signalCount = sizeof endingSignals / sizeof endingSignals[0];
+constexpr int maxTemporaries = 4;
+
+// The temporaries alive in this process, in plain arrays that the signal handler can read.
+char liveTemporaries[maxTemporaries][PATH_MAX];
+int liveCount = 0;
+struct sigaction previousActions[signalCount];
+bool replaced[signalCount];
+
+void removeTemporariesAndEnd(int signal) {
+    for (const char* name : liveTemporaries)
+        if (name[0] != '\0') unlink(name);
+    for (int i = 0; i < signalCount; ++i)
+        if (replaced[i]) sigaction(endingSignals[i], &previousActions[i], nullptr);
+    // Delivered once the handler returns, with the action the run had before: the usual end for it.
+    raise(signal);
+}
+
+// Holds off the ending signals while the list of temporaries changes.
+class endingSignalsHeld {
+public:
+    endingSignalsHeld() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int signal : endingSignals) sigaddset(&set, signal);
+        sigprocmask(SIG_BLOCK, &set, &previous);
+    }
+    ~endingSignalsHeld() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
+
+private:
+    sigset_t previous;
+};
+
+// Puts name on the list, catching the ending signals while it is not empty; a signal that the run
+// ignores (nohup) stays ignored.
+void track(const std::string& name) {
+    for (auto& slot : liveTemporaries) {
+        if (slot[0] != '\0' || name.size() >= sizeof slot) continue;
+        std::memcpy(slot, name.c_str(), name.size() + 1);
+        if (liveCount++ > 0) return;
+        for (int i = 0; i < signalCount; ++i) {
+            sigaction(endingSignals[i], nullptr, &previousActions[i]);
+            replaced[i] = previousActions[i].sa_handler != SIG_IGN;
+            if (!replaced[i]) continue;
+            struct sigaction action {};
+            action.sa_handler = removeTemporariesAndEnd;
+            action.sa_flags = SA_RESTART;
+            sigfillset(&action.sa_mask);
+            sigaction(endingSignals[i], &action, nullptr);
+        }
+        return;
+    }
+}
+
+void untrack(const std::string& name) {
+    for (auto& slot : liveTemporaries) {
+        if (slot[0] == '\0' || name != slot) continue;
+        slot[0] = '\0';
+        if (--liveCount > 0) return;
+        for (int i = 0; i < signalCount; ++i)
+            if (replaced[i]) sigaction(endingSignals[i], &previousActions[i], nullptr);
+        return;
+    }
+}
+
+// The folder part of path, ending in '/', or empty for the working directory.
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The part of the temporaries' names that stands for the target: its name, or when that is too long its
+// start and a hash of the whole name.
+std::string stemOf(const std::string& name) {
+    if (name.size() <= stemRoom) return name;
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
+    char hex[hashChars + 1];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return name.substr(0, stemRoom - hashChars - 1) + "~" + hex;
+}
+
+// The pid in entry when it is the name of a temporary of this stem; 0 otherwise.
+pid_t temporaryOwner(const std::string& entry, const std::string& prefix) {
+    if (entry.compare(0, prefix.size(), prefix) != 0) return 0;
+    const auto dot = entry.find('.', prefix.size());
+    const std::size_t digits = dot - prefix.size();
+    if (dot == std::string::npos || digits == 0 || digits > pidDigits || entry.size() - dot - 1 != randomChars)
+        return 0;
+    long long pid = 0;
+    for (std::size_t i = prefix.size(); i < dot; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(entry[i]))) return 0;
+        pid = pid * 10 + (entry[i] - '0');
+    }
+    for (std::size_t i = dot + 1; i < entry.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return 0;
+    return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
+}
+
+// True while pid runs. A run that was killed may stay a zombie until someone reaps it, and holds nothing
+// then; where the system shows no process states, a zombie counts as running.
+bool running(pid_t pid) {
+    if (kill(pid, 0) != 0 && errno == ESRCH) return false;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(status, line)) return true;
+    const auto end = line.rfind(')');
+    return end == std::string::npos || end + 2 >= line.size() || (line[end + 2] != 'Z' && line[end + 2] != 'X');
+}
+
+// Removes the temporaries for this stem that runs which are gone left in folder: their pid no longer
+// runs, and nobody holds the lock that every writer keeps on its temporary. Anything else stays.
+void removeDeadTemporaries(const std::string& folder, const std::string& stem) {
+    DIR* entries = opendir(folder.empty() ? "." : folder.c_str());
+    if (!entries) return;
+    const std::string prefix = "." + stem + ".";
+    while (const dirent* entry = readdir(entries)) {
+        const pid_t owner = temporaryOwner(entry->d_name, prefix);
+        if (owner == 0 || owner == getpid() || running(owner)) continue;
+        const std::string path = folder + entry->d_name;
+        const int candidate = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (candidate < 0) continue;
+        struct stat status;
+        if (fstat(candidate, &status) == 0 && S_ISREG(status.st_mode) && flock(candidate, LOCK_EX | LOCK_NB) == 0)
+            unlink(path.c_str());
+        close(candidate);
+    }
+    closedir(entries);
+}
+
+// Gives the temporary the target's owner (when root replaces someone's file, or they could no longer write
+// it) and permission bits, or those a newly created file would get.
+bool takeOver(int descriptor, const std::string& target) {
     struct stat status;
-    if (stat(target.c_str(), &status) == 0) return status.st_mode & 07777;
+    if (stat(target.c_str(), &status) == 0) {
+        if (geteuid() == 0 && fchown(descriptor, status.st_uid, status.st_gid) != 0) return false;
+        return fchmod(descriptor, status.st_mode & 07777) == 0;
+    }
     const mode_t mask = umask(0);
     umask(mask);
-    return 0666 & ~mask;
+    return fchmod(descriptor, 0666 & ~mask) == 0;
+}
+
+// Writes all of contents, resuming after interruptions and short writes.
+bool writeAll(int descriptor, const std::string& contents) {
+    for (std::size_t written = 0; written < contents.size();) {
+        const ssize_t chunk = ::write(descriptor, contents.data() + written, contents.size() - written);
+        if (chunk < 0 && errno == EINTR) continue;
+        if (chunk <= 0) return false;
+        written += static_cast<std::size_t>(chunk);
+    }
+    return true;
+}
+
+// Makes a rename in folder survive a power loss. A folder that may be written but not read cannot be
+// opened to be synced, and some file systems cannot sync a folder: the rename then stands as it is.
+bool syncFolder(const std::string& folder) {
+    const int descriptor = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return true;
+    const bool synced = fsync(descriptor) == 0 || errno == EINVAL;
+    close(descriptor);
+    return synced;
 }
 
 }  // namespace
 
-atomicFile::atomicFile(const std::string& name, std::string failure)
-    : target(linkTarget(name)), failureMessage(std::move(failure)) {
+atomicFile::atomicFile(const std::string& name, std::string failure) : failureMessage(std::move(failure)) {
+    struct stat status;
+    if (stat(name.c_str(), &status) != 0) {
+        // A missing file is created; a link loop or a path that cannot be searched is a failure.
+        if (errno != ENOENT) fail();
+    } else if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+        // A device, a FIFO or a terminal takes the bytes in place, as a shell's redirection writes them;
+        // the name itself is opened, so that /dev/stdout reaches whatever the output is.
+        target = name;
+        descriptor = open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (descriptor < 0) fail();
+        return;
+    }
+    target = linkTarget(name);
     // A file the user may not write stays as it is, as when opening it for writing fails.
     if (access(target.c_str(), W_OK) != 0 && errno != ENOENT) fail();
-    const auto slash = target.rfind('/');
-    const auto folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    std::string pattern = folder + "." + target.substr(slash + 1) + ".XXXXXX";
+    const std::string folder = folderOf(target);
+    const std::string stem = stemOf(target.substr(folder.size()));
+    removeDeadTemporaries(folder, stem);
+    std::string pattern = folder + "." + stem + "." + std::to_string(getpid()) + ".XXXXXX";
+    const endingSignalsHeld held;
     descriptor = mkstemp(pattern.data());
     if (descriptor < 0) fail();
     temporary = pattern;
+    track(temporary);
+    // Held while the temporary lives, so that a cleanup can tell it from a dead run's.
+    flock(descriptor, LOCK_EX | LOCK_NB);
 }
 
 atomicFile::~atomicFile() {
     if (descriptor >= 0) close(descriptor);
-    if (!temporary.empty()) unlink(temporary.c_str());
+    if (temporary.empty()) return;
+    const endingSignalsHeld held;
+    unlink(temporary.c_str());
+    untrack(temporary);
 }
 
-void atomicFile::commit(const std::string& contents) {
-    if (fchmod(descriptor, targetMode(target)) != 0) fail();
-    for (size_t written = 0; written < contents.size();) {
-        const ssize_t chunk = write(descriptor, contents.data() + written, contents.size() - written);
-        if (chunk < 0 && errno == EINTR) continue;
-        if (chunk <= 0) fail();
-        written += static_cast<size_t>(chunk);
+void atomicFile::write(const std::string& contents) {
+    if (temporary.empty()) {
+        pending = contents;
+        return;
     }
-    if (fsync(descriptor) != 0) fail();
-    const int closing = descriptor;
-    descriptor = -1;
-    if (close(closing) != 0) fail();
-    if (rename(temporary.c_str(), target.c_str()) != 0) fail();
-    temporary.clear();
+    if (!takeOver(descriptor, target) || !writeAll(descriptor, contents)) fail();
+#ifdef __linux__
+    // Starts the writing back now; the sync in commit() then waits for all files that started.
+    sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
+void atomicFile::commit() {
+    if (temporary.empty()) {
+        // What the program printed before comes first, should the file be its own output.
+        std::cout.flush();
+        if (!writeAll(descriptor, pending)) fail();
+        return;
+    }
+    if (fsync(descriptor) != 0 || rename(temporary.c_str(), target.c_str()) != 0) fail();
+    {
+        const endingSignalsHeld held;
+        untrack(temporary);
+        temporary.clear();
+    }
+    if (!syncFolder(folderOf(target))) fail();
+}
+
+void atomicFile::ignoreWriteSignals() {
+    signal(SIGXFSZ, SIG_IGN);
+    signal(SIGPIPE, SIG_IGN);
 }
 
 void atomicFile::fail() {

@@ -1,6 +1,7 @@
 #pragma once
 // The replacement of a file's whole contents that never leaves it half-written.
 // The new contents go to a temporary file beside the target, reach the disk, and are then renamed over it.
+// A target that is no regular file (a device, a FIFO, a terminal) is written in place instead.
 
 #include <string>
 
@@ -8,23 +9,33 @@ namespace zyl_toolsBox {
 
 class atomicFile {
 public:
-    // Creates the temporary beside the file that `name` points to. Throws std::runtime_error `failure`
-    // when that file exists but may not be written, or when the temporary cannot be created.
+    // Gets ready to write the file that `name` points to: creates the temporary beside it, first removing
+    // those that dead runs left for the same file. Throws std::runtime_error `failure` when that file exists
+    // but may not be written, or when the temporary cannot be created.
     atomicFile(const std::string& name, std::string failure);
     atomicFile(const atomicFile&) = delete;
     atomicFile& operator=(const atomicFile&) = delete;
     // Removes the temporary unless commit() has renamed it.
     virtual ~atomicFile();
 
-    // Writes `contents`, flushes them to disk and renames them over the target, which keeps its
-    // permissions (a new file gets 0666 less the umask). Throws std::runtime_error `failure`.
-    void commit(const std::string& contents);
+    // Writes `contents` to the temporary and sets them on their way to disk, so that the disk can take
+    // several files in one go; a file written in place gets them at commit(). Throws `failure`.
+    void write(const std::string& contents);
+    // Waits until the contents are on disk, renames them over the target, which keeps its permissions
+    // and, when root writes it, its owner (a new file gets 0666 less the umask), and syncs the folder, so that the new file survives a power
+    // loss. Throws `failure`; the target is then as it was, unless only the folder's sync failed.
+    void commit();
+
+    // A write that fails because of a file size limit or a closed pipe is then an error that is reported,
+    // not a signal that ends the process.
+    static void ignoreWriteSignals();
 
 private:
     [[noreturn]] void fail();
 
     std::string target;
-    std::string temporary;
+    std::string temporary;  // empty when the target is written in place
+    std::string pending;    // what commit() writes in place
     std::string failureMessage;
     int descriptor = -1;
 };

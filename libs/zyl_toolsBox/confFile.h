@@ -1,10 +1,14 @@
 #pragma once
 // The sectioned key/value store kept in memory: sections of keys with text values.
 // Lookups report a missing entry on standard error and fall back to the caller's default.
+// Every text lies in one buffer, with a sorted index of small entries into it, so that a store of many keys
+// costs little more than their text: a configuration file's own bytes can serve as that buffer.
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zyl_toolsBox {
 
@@ -23,7 +27,37 @@ public:
     // Stores `value` under `section` and `key`, all three trimmed of blankChars, creating what is missing.
     void setValue(const std::string& section, const std::string& key, const std::string& value);
 
-    std::map<std::string, keyMap> sections;
+    // The whole store: sections, each with its keys, both ordered by their bytes taken as unsigned.
+    std::map<std::string, keyMap> sections() const;
+    // Removes every section.
+    void clear();
+
+protected:
+    // A text in `texts`.
+    struct span {
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+    };
+    // One key: the section that holds it (an index into `sectionNames`), its name and its value.
+    struct entry {
+        std::uint32_t section;
+        span key;
+        span value;
+    };
+
+    std::string_view text(span part) const { return std::string_view(texts).substr(part.offset, part.length); }
+    std::string_view sectionOf(const entry& item) const { return text(sectionNames[item.section]); }
+    // Takes the keys added to `entries` since the store was last in order into it: sorted, and of a key
+    // given more than once only the last.
+    void sortEntries();
+
+    std::string texts;               // every section name, key and value, wherever they lie in it
+    std::vector<span> sectionNames;  // one per section header met, several may name the same section
+    std::vector<entry> entries;      // ordered by section name, then key; one per key
+
+private:
+    // The entry of `section` and `key`, or the place where it would go.
+    std::vector<entry>::const_iterator find(std::string_view section, std::string_view key) const;
 };
 
 }  // namespace zyl_toolsBox

@@ -1,9 +1,12 @@
 #pragma once
 // The key/value store read from and written to a text file of "[section]" and "key = value" lines.
-// Saving replaces the file atomically, so a failed save leaves the earlier file as it was.
+// Loading keeps the file's bytes as the store's texts; saving replaces the file atomically, so a failed
+// save leaves the earlier file as it was.
 
+#include <memory>
 #include <string>
 
+#include "zyl_toolsBox/atomicFile.h"
 #include "zyl_toolsBox/confFile.h"
 
 namespace zyl_toolsBox {
@@ -18,13 +21,18 @@ public:
     // Replaces the file with the whole store, sections and keys in byte order; throws
     // std::runtime_error "Unable to create conf file" when it cannot be written.
     void save(const std::string& name);
+    // save() up to its last step: the file written but not yet committed, so that a caller can take it to
+    // disk together with another. Throws as save() does.
+    std::unique_ptr<atomicFile> prepare(const std::string& name);
 
     std::string fileName;
     std::string currentSection;
 
 private:
-    // Applies one line of the file: a comment, a section header or a key line.
-    void parseLine(const std::string& line);
+    // Applies the line between `begin` and `end` of the texts: a comment, a section header or a key line.
+    void parseLine(std::size_t begin, std::size_t end);
+    // The texts between `begin` and `end`, without blankChars at either end.
+    span trimmed(std::size_t begin, std::size_t end) const;
 };
 
 }  // namespace zyl_toolsBox

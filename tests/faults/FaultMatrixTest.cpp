@@ -1,5 +1,6 @@
 // Each program against each way its two files can fail to be written: a full disk, a read-only file, a
-// missing or unwritable folder, a folder in the file's place, and links. Whatever happens, each file is
+// missing or unwritable folder, a folder in the file's place, links, names of 255 bytes and a record that
+// starts with a byte-order mark. Whatever happens, each file is
 // either the old one or exactly the new one, the counter never goes backwards and no temporary is left.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -114,6 +115,26 @@ Fault links(bool absolute) {
     };
 }
 
+// Each file moved to a name of 255 bytes, the longest a file system takes, and replaced by a link to it.
+Fault longNames() {
+    return [](const ScratchFolder& folder, const Program& program, RunSettings&) {
+        for (const std::string& name : {program.recordFile, program.headerFile}) {
+            const std::string longName(255, name.back());
+            fs::rename(folder.file(name), folder.file(longName));
+            fs::create_symlink(longName, folder.file(name));
+        }
+    };
+}
+
+// The record as a Windows editor saves it: a UTF-8 byte-order mark first, and CR LF line ends or LF.
+Fault byteOrderMark(bool crlf) {
+    return [crlf](const ScratchFolder& folder, const Program& program, RunSettings&) {
+        std::string record = "\xEF\xBB\xBF";
+        for (const char c : program.initialRecord) record += crlf && c == '\n' ? std::string("\r\n") : std::string(1, c);
+        folder.write(program.recordFile, record);
+    };
+}
+
 const std::string confNotWritten = "Unable to create conf file\n";
 const std::string confNotRead = "Unable to open conf file\n";
 const std::string headerNotWritten = "Unable to write header file\n";
@@ -134,6 +155,9 @@ const FaultCase cases[] = {
      After::kept},
     {"BuildmarkRelativeLinks", buildmark, links(false), 0, "", After::raised, After::raised},
     {"BuildmarkAbsoluteLinks", buildmark, links(true), 0, "", After::raised, After::raised},
+    {"BuildmarkLongNames", buildmark, longNames(), 0, "", After::raised, After::raised},
+    {"BuildmarkByteOrderMarkLF", buildmark, byteOrderMark(false), 0, "", After::raised, After::raised},
+    {"BuildmarkByteOrderMarkCRLF", buildmark, byteOrderMark(true), 0, "", After::raised, After::raised},
 
     {"VernickXmlOnFullDisk", vernick, diskFullForRecord(), 255, xmlNotSaved + vernickHeaderNotWritten, After::kept,
      After::kept},
@@ -155,6 +179,9 @@ const FaultCase cases[] = {
      After::kept},
     {"VernickRelativeLinks", vernick, links(false), 0, "", After::raised, After::raised},
     {"VernickAbsoluteLinks", vernick, links(true), 0, "", After::raised, After::raised},
+    {"VernickLongNames", vernick, longNames(), 0, "", After::raised, After::raised},
+    {"VernickByteOrderMarkLF", vernick, byteOrderMark(false), 0, "", After::raised, After::raised},
+    {"VernickByteOrderMarkCRLF", vernick, byteOrderMark(true), 0, "", After::raised, After::raised},
 };
 
 class FaultMatrixTest : public testing::TestWithParam<FaultCase> {};

@@ -8,11 +8,14 @@ FolderContents contentsOf(const std::string& folder) {
     namespace fs = std::filesystem;
     FolderContents contents;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(entry.path(), folder).string();
+        const std::string name = entry.path().lexically_relative(folder).string();
         if (entry.is_symlink()) {
             contents[name] = "link to " + fs::read_symlink(entry.path()).string();
         } else if (entry.is_directory()) {
             contents[name] = "folder";
+        } else if (!entry.is_regular_file()) {
+            // Reading a FIFO or a device would wait for a writer or never end.
+            contents[name] = entry.is_fifo() ? "fifo" : entry.is_character_file() ? "character device" : "special";
         } else {
             std::ifstream in(entry.path(), std::ios::binary);
             std::ostringstream bytes;

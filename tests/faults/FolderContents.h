@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-// Each entry by its path relative to folder: "file: " and the bytes, "folder", or "link to " and where it points.
-// Links are not followed.
+// Each entry by its path relative to folder: "file: " and the bytes, "folder", "link to " and where it points,
+// or what else it is ("fifo", "character device"). Links are not followed.
 using FolderContents = std::map<std::string, std::string>;
 
 FolderContents contentsOf(const std::string& folder);

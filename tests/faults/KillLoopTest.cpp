@@ -1,6 +1,6 @@
 // Runs killed at random moments, one after the other on one project: whatever the moment, each file is the
 // old one or exactly the new one and the counter never goes backwards. A run that ends by itself leaves no
-// temporary file, and still works after killed runs left theirs.
+// temporary file, and removes those that killed runs left for its files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <random>
+#include <regex>
 #include <vector>
 
 #include "BuildmarkProgram.h"
@@ -48,10 +49,12 @@ double ordinaryDuration(const Program& program, const std::string& folder) {
     return durations[durations.size() / 2];
 }
 
-// True when name is that of a hidden temporary of file, as the programs make them beside it: ".file.XXXXXX".
+// True when name is that of a hidden temporary of file, as the programs make them beside it:
+// ".file.<pid>.XXXXXX".
 bool isTemporary(const std::string& name, const std::string& file) {
+    static const std::regex shape("[0-9]+\\.[A-Za-z0-9]{6}");
     const std::string prefix = "." + file + ".";
-    return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0;
+    return name.compare(0, prefix.size(), prefix) == 0 && std::regex_match(name.substr(prefix.size()), shape);
 }
 
 struct Tally {
@@ -149,6 +152,10 @@ TEST_P(KillLoopTest, LeavesEachFileOldOrExactlyNew) {
     Tally last;
     expectIntact(testsupport::runToEnd(program.launch(folder.path())), before, counter, last);
     EXPECT_EQ(last.ended, 1);
+    // The last run removed what the killed runs left beside its files.
+    std::vector<std::string> files{program.recordFile, program.headerFile};
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(folder.names(), files);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, KillLoopTest,

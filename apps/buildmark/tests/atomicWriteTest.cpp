@@ -124,9 +124,9 @@ TEST(atomicWrite, filesKeepTheirPermissionsAndNewOnesFollowTheUmask) {
     scratchFolder folder;
     folder.write("appVersion.conf", completeConf);
     ASSERT_EQ(chmod(folder.file("appVersion.conf").c_str(), 0604), 0);
-    const mode_t mask = umask(0);
-    umask(mask);
-    EXPECT_EQ(runBuildmark({"-i"}, {folder.path()}).status, 0);
+    childSetup setup{folder.path()};
+    setup.umask = 027;
+    EXPECT_EQ(runBuildmark({"-i"}, setup).status, 0);
     EXPECT_EQ(permissions(folder.file("appVersion.conf")), 0604u);
-    EXPECT_EQ(permissions(folder.file("appVersion.h")), 0666u & ~mask);
+    EXPECT_EQ(permissions(folder.file("appVersion.h")), 0640u);
 }

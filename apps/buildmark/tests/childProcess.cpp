@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +35,7 @@ childProcess::childProcess(const std::vector<std::string>& command, const childS
         if (dup2(in, 0) < 0 || dup2(outPipe[1], 1) < 0 || dup2(errPipe[1], 2) < 0 || chdir(setup.folder.c_str()) != 0)
             _exit(126);
         signal(SIGXFSZ, SIG_DFL);
+        ::umask(setup.umask);
         if (setup.fileSizeLimit >= 0) {
             const rlimit limit{static_cast<rlim_t>(setup.fileSizeLimit), static_cast<rlim_t>(setup.fileSizeLimit)};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);

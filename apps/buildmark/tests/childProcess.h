@@ -17,6 +17,7 @@ struct childSetup {
     std::string input;             // all of standard input; it ends after this
     long long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes, none when negative
     bool unprivileged = false;     // when the tests run as root: run as the user "nobody"
+    mode_t umask = 022;            // the file mode creation mask the program starts with
 };
 
 struct childResult {

@@ -18,7 +18,9 @@ constexpr std::chrono::milliseconds pollInterval(10);
 FolderLock::FolderLock(const std::string& folder, std::chrono::milliseconds patience) {
     // Close-on-exec: a helper process that the toolkit starts must not keep the folder locked after the run.
     descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return;
+    if (descriptor < 0 && (errno == ENOENT || errno == ENOTDIR)) return;
+    // Going on unlocked would let parallel runs lose each other's raises.
+    if (descriptor < 0) throw std::runtime_error(std::strerror(errno));
     const auto deadline = std::chrono::steady_clock::now() + patience;
     while (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;

@@ -11,7 +11,9 @@ namespace core::semver {
 class FolderLock {
 public:
     // Takes the lock on folder, polling for up to patience while another holder keeps it; throws
-    // std::runtime_error when it is still held then. A folder that cannot be opened is not locked.
+    // std::runtime_error when it is still held then, or with the system's reason when the folder exists but
+    // cannot be locked (one the user may write but not read). A missing folder holds nothing to protect
+    // and is not locked.
     FolderLock(const std::string& folder, std::chrono::milliseconds patience);
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;

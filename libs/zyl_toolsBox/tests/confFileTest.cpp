@@ -13,10 +13,9 @@ namespace {
 
 confFile sampleStore() {
     confFile store;
-    store.sections = {
-        {"buildInformation", {{"companyName", "Zyl"}, {"empty", ""}, {"count", "12"}, {"word", "abc"}}},
-        {"", {{"", "unnamed"}}},
-    };
+    for (const auto& [key, value] : confFile::keyMap{{"companyName", "Zyl"}, {"empty", ""}, {"count", "12"}, {"word", "abc"}})
+        store.setValue("buildInformation", key, value);
+    store.setValue("", "", "unnamed");
     return store;
 }
 
@@ -68,16 +67,17 @@ TEST(confFile, getIntRefusesPresentValuesThatAreNotNumbers) {
 TEST(confFile, setValueTrimsAllThreeTextsAndReplaces) {
     confFile store;
     store.setValue(" s\t", "\r\nk ", "  v \n");
-    EXPECT_EQ(store.sections, (std::map<std::string, confFile::keyMap>{{"s", {{"k", "v"}}}}));
+    EXPECT_EQ(store.sections(), (std::map<std::string, confFile::keyMap>{{"s", {{"k", "v"}}}}));
     store.setValue("s", "k", "w");
     store.setValue("s", "", "");
-    EXPECT_EQ(store.sections, (std::map<std::string, confFile::keyMap>{{"s", {{"", ""}, {"k", "w"}}}}));
+    EXPECT_EQ(store.sections(), (std::map<std::string, confFile::keyMap>{{"s", {{"", ""}, {"k", "w"}}}}));
 }
 
 TEST(confFile, keysAreOrderedByUnsignedBytes) {
     confFile store;
     for (const char* key : {"b", "\xC3\xA9t\xC3\xA9", "ab", "B", "a", ""}) store.setValue("s", key, "x");
     std::vector<std::string> order;
-    for (const auto& entry : store.sections["s"]) order.push_back(entry.first);
+    const auto sections = store.sections();
+    for (const auto& entry : sections.at("s")) order.push_back(entry.first);
     EXPECT_EQ(order, (std::vector<std::string>{"", "B", "a", "ab", "b", "\xC3\xA9t\xC3\xA9"}));
 }

@@ -17,14 +17,15 @@ sectionMap loaded(const std::string& contents) {
     folder.write("app.conf", contents);
     iniFile file;
     file.load(folder.file("app.conf"));
-    return file.sections;
+    return file.sections();
 }
 
 // The file that saving `sections` writes.
 std::string saved(const sectionMap& sections) {
     scratchFolder folder;
     iniFile file;
-    file.sections = sections;
+    for (const auto& [section, keys] : sections)
+        for (const auto& [key, value] : keys) file.setValue(section, key, value);
     file.save(folder.file("app.conf"));
     return folder.read("app.conf");
 }
@@ -58,6 +59,9 @@ TEST(iniFile, loadClassifiesEachLine) {
         {"repeated key and section", "[s]\nk=1\n[t]\nx=y\n[s]\nk=2\n", {{"s", {{"k", "2"}}}, {"t", {{"x", "y"}}}}},
         {"values lose tabs and CR", "[s]\nk=\tv \r\r\n", {{"s", {{"k", "v"}}}}},
         {"empty file", "", {}},
+        {"byte-order mark, LF", "\xEF\xBB\xBF[s]\nk=v\n", {{"s", {{"k", "v"}}}}},
+        {"byte-order mark, CR LF", "\xEF\xBB\xBF[s]\r\nk=v\r\n", {{"s", {{"k", "v"}}}}},
+        {"byte-order mark after the start", "[s]\n\xEF\xBB\xBFk=v\n", {{"s", {{"\xEF\xBB\xBFk", "v"}}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,7 +74,7 @@ TEST(iniFile, loadOfAMissingFileThrowsAndEmptiesTheStore) {
     iniFile file;
     file.setValue("old", "k", "v");
     expectError<std::runtime_error>([&] { file.load(folder.file("missing.conf")); }, "Unable to open conf file");
-    EXPECT_TRUE(file.sections.empty());
+    EXPECT_TRUE(file.sections().empty());
     EXPECT_EQ(file.fileName, folder.file("missing.conf"));
 }
 
@@ -81,7 +85,7 @@ TEST(iniFile, loadStartsEachFileAfresh) {
     iniFile file;
     file.load(folder.file("a.conf"));
     file.load(folder.file("b.conf"));
-    EXPECT_EQ(file.sections, (sectionMap{{"b", {{"l", "w"}}}}));
+    EXPECT_EQ(file.sections(), (sectionMap{{"b", {{"l", "w"}}}}));
 }
 
 TEST(iniFile, saveWritesSectionsAndKeysInOrder) {
@@ -93,7 +97,7 @@ TEST(iniFile, saveWritesSectionsAndKeysInOrder) {
         {"empty store", {}, ""},
         {"one section", {{"s", {{"k", "v"}, {"a", ""}}}}, "[s]\na = \nk = v\n"},
         {"two sections", {{"t", {{"x", "1"}}}, {"s", {{"k", "v"}}}}, "[s]\nk = v\n\n[t]\nx = 1\n"},
-        {"empty section", {{"s", {}}, {"", {{"", ""}}}}, "[]\n = \n\n[s]\n"},
+        {"unnamed section and key", {{"s", {{"k", "v"}}}, {"", {{"", ""}}}}, "[]\n = \n\n[s]\nk = v\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,6 +120,6 @@ TEST(iniFile, saveIntoAMissingFolderThrowsAndKeepsTheStore) {
     iniFile file;
     file.setValue("s", "k", "v");
     expectError<std::runtime_error>([&] { file.save(folder.file("missing/app.conf")); }, "Unable to create conf file");
-    EXPECT_EQ(file.sections, (sectionMap{{"s", {{"k", "v"}}}}));
+    EXPECT_EQ(file.sections(), (sectionMap{{"s", {{"k", "v"}}}}));
     EXPECT_TRUE(folder.names().empty());
 }

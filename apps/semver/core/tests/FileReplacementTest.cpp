@@ -6,9 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 #include <iostream>
 #include <ostream>
 #include <string>
@@ -185,6 +191,60 @@ TEST_P(FileReplacement, ReadOnlyFileIsLeftAlone) {
     EXPECT_EQ(oldContent, folder.read(name()));
     EXPECT_EQ(0444u, modeOf(folder.file(name())));
     EXPECT_EQ((std::vector<std::string>{"control", name()}), folder.names());
+}
+
+TEST_P(FileReplacement, AnyNameTheFileSystemTakesIsWritten) {
+    for (const std::size_t length : {236, 237, 248, 255}) {
+        SCOPED_TRACE(length);
+        const std::string longName(length, 'n');
+        EXPECT_EQ("", write(folder.file(longName)).thrown);
+        EXPECT_TRUE(startsAsWritten(folder.read(longName)));
+        EXPECT_EQ(std::vector<std::string>{longName}, folder.names());
+        std::filesystem::remove(folder.file(longName));
+    }
+}
+
+TEST_P(FileReplacement, FifoIsWrittenInPlace) {
+    ASSERT_EQ(0, mkfifo(folder.file(name()).c_str(), 0644));
+    std::string received;
+    std::thread reader([&] {
+        std::ifstream in(folder.file(name()), std::ios::binary);
+        received.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    });
+    EXPECT_EQ("", write(folder.file(name())).thrown);
+    reader.join();
+    EXPECT_TRUE(startsAsWritten(received));
+    EXPECT_TRUE(std::filesystem::is_fifo(folder.file(name())));
+    EXPECT_EQ(std::vector<std::string>{name()}, folder.names());
+}
+
+TEST_P(FileReplacement, LinkLoopFails) {
+    ASSERT_EQ(0, symlink("loop", folder.file(name()).c_str()));
+    ASSERT_EQ(0, symlink(name(), folder.file("loop").c_str()));
+    EXPECT_EQ(GetParam().thrown, write(folder.file(name())).thrown);
+    EXPECT_EQ((std::vector<std::string>{"loop", name()}), folder.names());
+}
+
+TEST_P(FileReplacement, OnlyDeadRunsTemporariesOfTheFileAreRemoved) {
+    folder.write(name(), oldContent);
+    const pid_t dead = fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0) std::_Exit(0);
+    ASSERT_EQ(dead, waitpid(dead, nullptr, 0));
+    const std::string deadPid = std::to_string(dead);
+    const std::string deadTemporary = "." + std::string(name()) + "." + deadPid + ".Ab12cD";
+    // A pid that still runs, no pid, a wrong tail or another file: no dead run of this file left them.
+    const std::vector<std::string> kept{"." + std::string(name()) + "." + std::to_string(getppid()) + ".Ab12cD",
+                                        "." + std::string(name()) + ".x1.Ab12cD",
+                                        "." + std::string(name()) + "." + deadPid + ".Ab1",
+                                        ".other." + deadPid + ".Ab12cD"};
+    folder.write(deadTemporary, "left by a killed run");
+    for (const std::string& entry : kept) folder.write(entry, "kept");
+    EXPECT_EQ("", write(folder.file(name())).thrown);
+    std::vector<std::string> expected = kept;
+    expected.push_back(name());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, folder.names());
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, FileReplacement, testing::ValuesIn(writers),

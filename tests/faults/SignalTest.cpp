@@ -1,0 +1,130 @@
+// A run that SIGHUP, SIGINT or SIGTERM ends while it writes removes its temporaries, leaves each file the old
+// one or exactly the new one, and ends as that signal ends a process. A closed output stream (SIGPIPE) stops
+// nothing: the run goes on and writes its files.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <thread>
+
+#include "BuildmarkProgram.h"
+#include "FolderContents.h"
+#include "VernickProgram.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct SignalCase {
+    const char* name;
+    const Program& (*program)();
+    int signal;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+
+const auto buildmark = &BuildmarkProgram::instance;
+const auto vernick = &VernickProgram::instance;
+
+const SignalCase cases[] = {
+    {"BuildmarkSIGHUP", buildmark, SIGHUP}, {"BuildmarkSIGINT", buildmark, SIGINT},
+    {"BuildmarkSIGTERM", buildmark, SIGTERM}, {"VernickSIGHUP", vernick, SIGHUP},
+    {"VernickSIGINT", vernick, SIGINT},     {"VernickSIGTERM", vernick, SIGTERM},
+};
+
+class SignalTest : public testing::TestWithParam<SignalCase> {};
+
+// Starts launch with every fsync slowed down; its pid.
+pid_t startSlowed(const testsupport::Launch& launch) {
+    std::vector<std::string> env = launch.env;
+    env.push_back("LD_PRELOAD=" SLOW_SYNC_PATH);
+    // The sanitizers' runtime wants to come first; the preloaded library has nothing for them to watch.
+    bool asanSet = false;
+    for (std::string& entry : env)
+        if (entry.rfind("ASAN_OPTIONS=", 0) == 0) asanSet = true, entry += ":verify_asan_link_order=0";
+    if (!asanSet) env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    std::vector<char*> argv;
+    for (const std::string& arg : launch.args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(launch.dir.c_str()) != 0) _exit(126);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        for (std::string& entry : env) putenv(entry.data());
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// True once folder holds a hidden entry: a temporary that the run writes.
+bool holdsTemporary(const std::string& folder) {
+    for (const auto& [name, content] : contentsOf(folder))
+        if (name[0] == '.') return true;
+    return false;
+}
+
+}  // namespace
+
+TEST_P(SignalTest, RemovesTheTemporariesAndEndsAsTheSignalDoes) {
+    const SignalCase& c = GetParam();
+    const Program& program = c.program();
+    ScratchFolder folder;
+    folder.write(program.recordFile, program.initialRecord);
+    folder.write(program.headerFile, program.initialHeader);
+    const FolderContents before = contentsOf(folder.path());
+
+    const pid_t run = startSlowed(program.launch(folder.path()));
+    ASSERT_GT(run, 0);
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    bool writing = false;
+    while (!(writing = holdsTemporary(folder.path())) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(writing) << "no temporary seen";
+    kill(run, c.signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(run, &status, 0), run);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status;
+
+    // Caught while a file was on its way to disk, mostly the record: each file the old one or exactly the new
+    // one, the header never ahead of the record, and nothing else.
+    const FolderContents after = contentsOf(folder.path());
+    const bool recordKept = after.at(program.recordFile) == before.at(program.recordFile);
+    const bool headerKept = after.at(program.headerFile) == before.at(program.headerFile);
+    if (!recordKept) {
+        EXPECT_EQ(program.recordCounter(folder.read(program.recordFile)), program.initialCounter + 1);
+    }
+    if (!headerKept) {
+        EXPECT_FALSE(recordKept) << "the header went ahead of the record";
+        EXPECT_EQ(program.headerCounter(folder.read(program.headerFile)), program.initialCounter + 1);
+    }
+    EXPECT_EQ(after.size(), 2u) << "a temporary was left";
+}
+
+TEST(ClosedOutputTest, StopsNoRun) {
+    for (const Program* program : {&BuildmarkProgram::instance(), &VernickProgram::instance()}) {
+        SCOPED_TRACE(program->name);
+        ScratchFolder folder;
+        // Buildmark reports the missing keys of an empty configuration; Vernick prints its logo line.
+        folder.write(program->recordFile, program->name == "Buildmark" ? "" : program->initialRecord);
+        testsupport::Launch launch = program->launch(folder.path());
+        // Both output streams go into a pipe whose reader is gone by the time the program writes.
+        std::vector<std::string> args{"bash", "-c", "set -o pipefail; { sleep 0.2; \"$@\"; } 2>&1 | true", "bash"};
+        args.insert(args.end(), launch.args.begin(), launch.args.end());
+        launch.args = args;
+        const testsupport::Finished run = testsupport::runToEnd(launch);
+        EXPECT_EQ(run.status, 0);
+        const long long expected = program->name == "Buildmark" ? 1 : program->initialCounter + 1;
+        EXPECT_EQ(program->recordCounter(folder.read(program->recordFile)), expected);
+        EXPECT_EQ(program->headerCounter(folder.read(program->headerFile)), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, SignalTest, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });

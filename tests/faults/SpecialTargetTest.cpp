@@ -1,0 +1,107 @@
+// A header whose place holds no regular file is written into it as a shell's redirection would be: a FIFO
+// with a reader, a character device, standard output into a pipe. The device or FIFO stays what it was;
+// the record is raised as usual; no temporary is left.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "BuildmarkProgram.h"
+#include "FolderContents.h"
+#include "VernickProgram.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Target { fifo, characterDevice, standardOutput };
+
+struct SpecialCase {
+    const char* name;
+    const Program& (*program)();
+    Target target;
+};
+
+void PrintTo(const SpecialCase& c, std::ostream* out) { *out << c.name; }
+
+const auto buildmark = &BuildmarkProgram::instance;
+const auto vernick = &VernickProgram::instance;
+
+const SpecialCase cases[] = {
+    {"BuildmarkHeaderIsAFifo", buildmark, Target::fifo},
+    {"BuildmarkHeaderIsACharacterDevice", buildmark, Target::characterDevice},
+    {"BuildmarkHeaderIsStandardOutputIntoAPipe", buildmark, Target::standardOutput},
+    {"VernickHeaderIsAFifo", vernick, Target::fifo},
+    {"VernickHeaderIsACharacterDevice", vernick, Target::characterDevice},
+    {"VernickHeaderIsStandardOutputIntoAPipe", vernick, Target::standardOutput},
+};
+
+class SpecialTargetTest : public testing::TestWithParam<SpecialCase> {};
+
+// The lines the program writes on standard output before its files, with no file written there.
+std::string ownOutput(const Program& program) {
+    ScratchFolder folder;
+    folder.write(program.recordFile, program.initialRecord);
+    return testsupport::runToEnd(program.launch(folder.path())).out;
+}
+
+}  // namespace
+
+TEST_P(SpecialTargetTest, IsWrittenInPlaceAndStaysWhatItWas) {
+    const SpecialCase& c = GetParam();
+    const Program& program = c.program();
+    ScratchFolder folder;
+    folder.write(program.recordFile, program.initialRecord);
+    const std::string header = folder.path() + "/" + program.headerFile;
+    std::string received;
+    int reader = -1;
+    testsupport::Launch launch = program.launch(folder.path());
+    switch (c.target) {
+        case Target::fifo:
+            ASSERT_EQ(mkfifo(header.c_str(), 0644), 0);
+            // The reader is there before the run; the header fits in the FIFO's buffer until it reads.
+            reader = open(header.c_str(), O_RDONLY | O_NONBLOCK);
+            ASSERT_GE(reader, 0);
+            break;
+        case Target::characterDevice:
+            if (geteuid() != 0) GTEST_SKIP() << "only root may make a device node";
+            // The null device, made in the scratch folder so that the system's own stays out of reach.
+            ASSERT_EQ(mknod(header.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+            break;
+        case Target::standardOutput: {
+            fs::create_symlink("/dev/stdout", header);
+            // The program's output goes into a pipe, through cat to the captured output.
+            std::vector<std::string> args{"bash", "-c", "set -o pipefail; \"$@\" | cat", "bash"};
+            args.insert(args.end(), launch.args.begin(), launch.args.end());
+            launch.args = args;
+            break;
+        }
+    }
+    const FolderContents before = contentsOf(folder.path());
+    const testsupport::Finished run = testsupport::runToEnd(launch);
+    if (reader >= 0) {
+        char chunk[4096];
+        for (ssize_t n; (n = read(reader, chunk, sizeof chunk)) > 0;) received.append(chunk, static_cast<std::size_t>(n));
+        close(reader);
+    }
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    if (c.target == Target::standardOutput) {
+        const std::string own = ownOutput(program);
+        ASSERT_EQ(run.out.compare(0, own.size(), own), 0) << run.out;
+        received = run.out.substr(own.size());
+    }
+    if (c.target != Target::characterDevice) {
+        EXPECT_EQ(program.headerCounter(received), program.initialCounter + 1) << received;
+    }
+    EXPECT_EQ(program.recordCounter(folder.read(program.recordFile)), program.initialCounter + 1);
+    FolderContents after = contentsOf(folder.path());
+    after[program.recordFile] = before.at(program.recordFile);
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, SpecialTargetTest, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<SpecialCase>& info) { return std::string(info.param.name); });

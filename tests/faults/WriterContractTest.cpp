@@ -1,0 +1,154 @@
+// The two programs keep writers of their own, and both keep one contract: each case below runs against
+// both, so that where a user expects them to agree, they do.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <stdexcept>
+
+#include "ScratchFolder.h"
+#include "core/AtomicFile.h"
+#include "zyl_toolsBox/atomicFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Writer {
+    const char* name;
+    bool (*replace)(const std::string& path, const std::string& content);
+};
+
+bool buildmarkReplace(const std::string& path, const std::string& content) {
+    try {
+        zyl_toolsBox::atomicFile file(path, "failed");
+        file.write(content);
+        file.commit();
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
+bool vernickReplace(const std::string& path, const std::string& content) {
+    return core::semver::AtomicFile(path).replace(content);
+}
+
+const Writer writers[] = {{"Buildmark", buildmarkReplace}, {"Vernick", vernickReplace}};
+
+struct stat statusOf(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+// One case: prepares folder, runs the writer, checks what it left.
+struct Case {
+    const char* name;
+    std::function<void(const ScratchFolder& folder, const Writer& writer)> run;
+};
+
+const Case cases[] = {
+    {"keeps an existing file's mode",
+     [](const ScratchFolder& folder, const Writer& writer) {
+         folder.write("file", "old");
+         ASSERT_EQ(chmod(folder.file("file").c_str(), 0604), 0);
+         EXPECT_TRUE(writer.replace(folder.file("file"), "new"));
+         EXPECT_EQ(folder.read("file"), "new");
+         EXPECT_EQ(statusOf(folder.file("file")).st_mode & 07777, 0604u);
+     }},
+    {"gives a new file 0666 less the umask",
+     [](const ScratchFolder& folder, const Writer& writer) {
+         const mode_t previous = umask(027);
+         EXPECT_TRUE(writer.replace(folder.file("file"), "new"));
+         umask(previous);
+         EXPECT_EQ(statusOf(folder.file("file")).st_mode & 07777, 0640u);
+     }},
+    {"as root, gives the file back to its owner",
+     [](const ScratchFolder& folder, const Writer& writer) {
+         if (geteuid() != 0) {
+             std::cout << "not root: the owner case is left out, only root can give files to others\n";
+             return;
+         }
+         folder.write("file", "old");
+         ASSERT_EQ(chown(folder.file("file").c_str(), 65534, 65534), 0);
+         EXPECT_TRUE(writer.replace(folder.file("file"), "new"));
+         EXPECT_EQ(statusOf(folder.file("file")).st_uid, 65534u);
+         EXPECT_EQ(statusOf(folder.file("file")).st_gid, 65534u);
+     }},
+    {"keeps a link and replaces what it points to",
+     [](const ScratchFolder& folder, const Writer& writer) {
+         fs::create_directory(folder.file("real"));
+         folder.write("real/file", "old");
+         fs::create_symlink("real/file", folder.file("link"));
+         EXPECT_TRUE(writer.replace(folder.file("link"), "new"));
+         EXPECT_TRUE(fs::is_symlink(folder.file("link")));
+         EXPECT_EQ(folder.read("real/file"), "new");
+     }},
+    {"fails on a link loop and changes nothing",
+     [](const ScratchFolder& folder, const Writer& writer) {
+         fs::create_symlink("b", folder.file("a"));
+         fs::create_symlink("a", folder.file("b"));
+         EXPECT_FALSE(writer.replace(folder.file("a"), "new"));
+         EXPECT_EQ(folder.names(), (std::vector<std::string>{"a", "b"}));
+     }},
+    {"fails in a missing folder and creates nothing",
+     [](const ScratchFolder& folder, const Writer& writer) {
+         EXPECT_FALSE(writer.replace(folder.file("missing/file"), "new"));
+         EXPECT_TRUE(folder.names().empty());
+     }},
+    {"writes a FIFO in place",
+     [](const ScratchFolder& folder, const Writer& writer) {
+         ASSERT_EQ(mkfifo(folder.file("fifo").c_str(), 0644), 0);
+         const int reader = open(folder.file("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+         ASSERT_GE(reader, 0);
+         EXPECT_TRUE(writer.replace(folder.file("fifo"), "new"));
+         char received[8] = {};
+         EXPECT_EQ(read(reader, received, sizeof received), 3);
+         close(reader);
+         EXPECT_EQ(std::string(received), "new");
+         EXPECT_TRUE(S_ISFIFO(statusOf(folder.file("fifo")).st_mode));
+     }},
+    {"writes a name of 255 bytes",
+     [](const ScratchFolder& folder, const Writer& writer) {
+         const std::string name(255, 'n');
+         folder.write(name, "old");
+         EXPECT_TRUE(writer.replace(folder.file(name), "new"));
+         EXPECT_EQ(folder.read(name), "new");
+         EXPECT_EQ(folder.names(), std::vector<std::string>{name});
+     }},
+    {"removes a dead run's temporary of the same file, and nothing else",
+     [](const ScratchFolder& folder, const Writer& writer) {
+         const pid_t dead = fork();
+         ASSERT_GE(dead, 0);
+         if (dead == 0) _exit(0);
+         ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+         folder.write("file", "old");
+         folder.write(".file." + std::to_string(dead) + ".Ab12cD", "left by a killed run");
+         folder.write(".other." + std::to_string(dead) + ".Ab12cD", "another file's");
+         folder.write(".file." + std::to_string(getppid()) + ".Ab12cD", "a live run's");
+         EXPECT_TRUE(writer.replace(folder.file("file"), "new"));
+         EXPECT_EQ(folder.names(), (std::vector<std::string>{".file." + std::to_string(getppid()) + ".Ab12cD",
+                                                             ".other." + std::to_string(dead) + ".Ab12cD", "file"}));
+     }},
+};
+
+class WriterContractTest : public testing::TestWithParam<Writer> {};
+
+}  // namespace
+
+TEST_P(WriterContractTest, KeepsEveryCase) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        c.run(folder, GetParam());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWriters, WriterContractTest, testing::ValuesIn(writers),
+                         [](const testing::TestParamInfo<Writer>& info) { return std::string(info.param.name); });
