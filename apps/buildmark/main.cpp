@@ -13,8 +13,10 @@ commandOptions options;
 }  // namespace
 
 int main(int argc, char* argv[]) {
+#ifdef SIGXFSZ
     // A file size limit then fails the write, which is reported and cleaned up, instead of killing the run.
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
 
     std::cout << "Buildmark - " << FULL_VERSION << "\n" << BUILD_DATE << " - " << COPYRIGHT << "\n";
     if (!parseOptions(argc, argv, options)) return -1;
