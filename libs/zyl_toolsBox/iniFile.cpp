@@ -20,7 +20,8 @@ void iniFile::load(const std::string& name) {
     fileName = name;
     sections.clear();
     currentSection.clear();
-    std::ifstream in(name);
+    // Bytes as they are: readLine takes CR LF apart itself, and Windows' text mode would end at a Ctrl-Z.
+    std::ifstream in(name, std::ios::binary);
     if (!in) throw std::runtime_error("Unable to open conf file");
     for (std::string line; readLine(in, line);) parseLine(line);
     // A folder opens like a file but cannot be read: it is no empty configuration.

@@ -74,7 +74,7 @@ TEST_F(logConsoleGUITest, EmptyNameCreatesNoFile) {
 }
 
 TEST_F(logConsoleGUITest, ExistingLogFileKeepsItsContent) {
-    std::ofstream("run.log") << "earlier line\n";
+    std::ofstream("run.log", std::ios::binary) << "earlier line\n";
     { zylTools::logConsoleGUI console("run.log"); }
     EXPECT_EQ(contents("run.log"), "earlier line\n");
 }
