@@ -66,7 +66,7 @@ incrementMode::incrementMode(const commandOptions& options) {
     if (info.buildNumber == std::numeric_limits<std::int32_t>::max())
         throw std::overflow_error("Build number overflow: " + std::to_string(info.buildNumber) + " cannot be raised");
     ++info.buildNumber;
-    info.buildDate = now("%F %T");
+    info.buildDate = now("%Y-%m-%d %H:%M:%S");  // %F %T, which the Windows C library lacks
     writeBuildInfo(options.confFileName, info);
     writeHeaderFile(options.headerFileName, info);
 }
