@@ -62,8 +62,9 @@ childProcess::childProcess(const std::vector<std::string>& command, const childS
     startup.hStdOutput = outWrite;
     startup.hStdError = errWrite;
     PROCESS_INFORMATION started{};
-    const bool ok = CreateProcessW(widePath(command[0]).c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                   widePath(setup.folder).c_str(), &startup, &started);
+    // As a build tool runs it: its outputs are pipes, and no console is made for it.
+    const bool ok = CreateProcessW(widePath(command[0]).c_str(), line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS,
+                                   nullptr, widePath(setup.folder).c_str(), &startup, &started);
     CloseHandle(in);
     CloseHandle(outWrite);
     CloseHandle(errWrite);
