@@ -6,22 +6,11 @@
 #include <iostream>
 #include <string>
 #include <string_view>
-#include <tuple>
 
 #include "buildInfo.h"
 #include "support/fuzzCheck.h"
 #include "support/fuzzFolder.h"
 #include "support/silencedStream.h"
-
-namespace {
-
-auto fieldsOf(const buildInfo& info) {
-    return std::tie(info.companyName, info.productName, info.fileDescription, info.originalFilename,
-                    info.internalName, info.copyright, info.majorVersion, info.minorVersion, info.majorRevision,
-                    info.minorRevision, info.buildNumber, info.buildDate);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     static const silencedStream quietErrors(std::cerr);
@@ -40,6 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::string copy = folder.file("saved.conf");
     writeBuildInfo(copy, info);
     const buildInfo reread = readBuildInfo(copy);
-    fuzzCheck(fieldsOf(reread) == fieldsOf(info), "a record written and read back is the same record");
+    fuzzCheck(reread == info, "a record written and read back is the same record");
     return 0;
 }

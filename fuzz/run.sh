@@ -33,7 +33,7 @@ for harness in "${harnesses[@]}"; do
   mkdir -p "$work" "$artifacts" build-fuzz/logs
   options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/")
   [[ -f fuzz/dict/$harness.dict ]] && options+=(-dict="fuzz/dict/$harness.dict")
-  if "build-fuzz/bin/$harness" "${options[@]}" "$@" "$work" "fuzz/corpus/$harness" >"$log" 2>&1; then
+  if "build-fuzz/test-bin/$harness" "${options[@]}" "$@" "$work" "fuzz/corpus/$harness" >"$log" 2>&1; then
     echo "$harness: $(grep -E '^Done [0-9]+ runs' "$log")"
   else
     failed=1

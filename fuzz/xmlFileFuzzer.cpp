@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <tuple>
 
 #include "core/SemVer.h"
 #include "core/XmlFile.h"
@@ -22,21 +21,11 @@ using core::semver::XmlFile;
 
 namespace {
 
-auto numbersOf(const VersionData& data) {
-    return std::tie(data.major, data.minor, data.patch, data.build, data.buildDate);
-}
-
-auto textsOf(const VersionData& data) { return std::tie(data.companyName, data.productName, data.copyright); }
-
 // The reader normalises line ends to LF and drops a text made only of blanks; every other text comes
 // back byte for byte.
 bool keptByTheFile(const std::string& text) {
     const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
     return text.find('\r') == std::string::npos && (text.empty() || !std::all_of(text.begin(), text.end(), blank));
-}
-
-void checkText(const std::string& saved, const std::string& loaded) {
-    if (keptByTheFile(saved)) fuzzCheck(saved == loaded, "a text saved and loaded again is unchanged");
 }
 
 }  // namespace
@@ -52,8 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         XmlFile(&record).load(input);
     } catch (const std::runtime_error& error) {
         fuzzCheck(std::string(error.what()) == "unable to load version file", "a failed load throws its own message");
-        fuzzCheck(numbersOf(record.data) == numbersOf(before) && textsOf(record.data) == textsOf(before),
-                  "a failed load leaves the record as it was");
+        fuzzCheck(record.data == before, "a failed load leaves the record as it was");
         return 0;
     }
 
@@ -61,9 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     XmlFile(&record).save(copy);
     SemVer reloaded;
     XmlFile(&reloaded).load(copy);
-    fuzzCheck(numbersOf(reloaded.data) == numbersOf(record.data), "numbers saved and loaded again are unchanged");
-    checkText(record.data.companyName, reloaded.data.companyName);
-    checkText(record.data.productName, reloaded.data.productName);
-    checkText(record.data.copyright, reloaded.data.copyright);
+    // Texts that the file does not keep as they are are left out of the comparison.
+    VersionData expected = record.data;
+    for (std::string VersionData::*text :
+         {&VersionData::companyName, &VersionData::productName, &VersionData::copyright})
+        if (!keptByTheFile(expected.*text)) expected.*text = reloaded.data.*text;
+    fuzzCheck(reloaded.data == expected, "a record saved and loaded again is unchanged");
     return 0;
 }

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, skipping those already present.
+# A fresh cloud machine runs its own apt at first boot: while another process holds the package
+# manager's lock, this waits for it, up to APT_LOCK_WAIT seconds (600 by default), then gives up.
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config ninja-build
   libwxgtk3.2-dev libtinyxml2-dev
   libgtest-dev googletest
   clang libclang-rt-14-dev valgrind
   xvfb xauth xdotool openbox wmctrl x11-utils
+  file dpkg-dev lintian man-db
 )
 # The Windows build of Buildmark: the mingw-w64 cross compiler and windres, Wine to run its tests,
 # pefile to read its version resource back.
@@ -21,11 +24,37 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+[ ${#missing[@]} -gt 0 ] || exit 0
 
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+deadline=$((SECONDS + ${APT_LOCK_WAIT:-600}))
+
+# apt-get "$@", run again while the lock is held by someone else and time is left.
+apt_get() {
+  local errors status
+  errors=$(mktemp)
+  while true; do
+    status=0
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=$((deadline - SECONDS)) "$@" \
+      2> >(tee "$errors" >&2) || status=$?
+    wait  # for tee
+    if [ "$status" -eq 0 ] || ! grep -qiE 'could not get lock|unable to (acquire|lock)' "$errors"; then
+      rm -f "$errors"
+      return "$status"
+    fi
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      rm -f "$errors"
+      echo "install-deps: another process still holds the package manager's lock after" \
+           "${APT_LOCK_WAIT:-600} s; giving up (APT_LOCK_WAIT sets how long to wait)" >&2
+      return "$status"
+    fi
+    echo "install-deps: another process holds the package manager's lock; waiting" \
+         "($((deadline - SECONDS)) s left)" >&2
+    sleep 2
+  done
+}
+
+echo "Installing: ${missing[*]}"
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}"

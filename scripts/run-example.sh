@@ -1,23 +1,35 @@
 #!/usr/bin/env bash
-# Quick start 1: install what is missing, build, and run both programs on the bundled example.
-# The example is copied to build/example so that the checked-in files stay as they are.
+# Quick start 1: install what is missing, build the two programs (no tests) and install them into
+# build/example/prefix, then build examples/hello against that prefix as any CMake project would,
+# run it, and build and run it again: the first build raised the version once, the second one,
+# with nothing to do, leaves it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh default
 
-bin=$PWD/build/bin
-work=$PWD/build/example
-rm -rf "$work"
-cp -r examples/hello "$work"
-cd "$work"
+tools=build/example/tools
+prefix=$PWD/build/example/prefix
+hello=build/example/hello
+cmake -S . -B "$tools" -DCMAKE_BUILD_TYPE=Release -DVT_TESTS=OFF >/dev/null
+cmake --build "$tools" -j "$(nproc)" >/dev/null
+cmake --install "$tools" --prefix "$prefix" >/dev/null
+echo "Installed into $prefix: $(cd "$prefix" && echo bin/*)"
 
-"$bin/Buildmark" -i
-if [ -n "${DISPLAY:-}" ]; then
-  "$bin/Vernick" -s -r
-else
-  xvfb-run -a "$bin/Vernick" -s -r
-fi
+# A fresh build folder each time, so that the count starts again from the committed files.
+rm -rf "$hello"
+cmake -S examples/hello -B "$hello" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+build() {
+  if [[ -z ${DISPLAY:-} ]] && command -v xvfb-run >/dev/null; then
+    xvfb-run -a cmake --build "$hello"
+  else
+    cmake --build "$hello"
+  fi
+}
 
-c++ -std=c++17 -Wall -Werror -o hello hello.cpp
-./hello
+echo "=== examples/hello, first build (the committed files hold build 41)"
+build
+"$hello/hello"
+echo "=== examples/hello, built again with nothing changed"
+build
+"$hello/hello"
+echo "The raised numbers are kept in $hello/hello-version/."

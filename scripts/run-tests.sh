@@ -6,6 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+# The suite checks the clock's own dates; its SOURCE_DATE_EPOCH cases set the variable themselves.
+unset SOURCE_DATE_EPOCH
 
 jobs=$(nproc)
 for preset in default sanitize; do

@@ -4,24 +4,39 @@
 
 #include "zyl_toolsBox/iniFile.h"
 
+const buildInfoField buildInfoFields[12] = {
+    {"companyName", "Company name", &buildInfo::companyName, nullptr},
+    {"productName", "Product name", &buildInfo::productName, nullptr},
+    // "fileDecription" is the key that existing files use.
+    {"fileDecription", "File description", &buildInfo::fileDescription, nullptr},
+    {"originalFilename", "Original file name", &buildInfo::originalFilename, nullptr},
+    {"internalName", "Internal file name", &buildInfo::internalName, nullptr},
+    {"copyright", "Copyright", &buildInfo::copyright, nullptr},
+    {"majorVersion", "Major version", nullptr, &buildInfo::majorVersion},
+    {"minorVersion", "Minor version", nullptr, &buildInfo::minorVersion},
+    {"majorRevision", "Major revision", nullptr, &buildInfo::majorRevision},
+    {"minorRevision", "Minor revision", nullptr, &buildInfo::minorRevision},
+    {"buildNumber", "Build number", nullptr, &buildInfo::buildNumber},
+    {"buildDate", nullptr, &buildInfo::buildDate, nullptr},
+};
+
+std::string buildInfoField::valueIn(const buildInfo& info) const {
+    return text ? info.*text : std::to_string(info.*number);
+}
+
+bool operator==(const buildInfo& left, const buildInfo& right) {
+    for (const auto& field : buildInfoFields) {
+        if (field.text ? left.*field.text != right.*field.text : left.*field.number != right.*field.number)
+            return false;
+    }
+    return true;
+}
+
+bool operator!=(const buildInfo& left, const buildInfo& right) { return !(left == right); }
+
 namespace {
 
 const std::string section = "buildInformation";
-
-// The keys in the order they are read; "fileDecription" is the key that existing files use.
-const namedField<std::string> textFields[] = {
-    {"companyName", &buildInfo::companyName},        {"productName", &buildInfo::productName},
-    {"fileDecription", &buildInfo::fileDescription}, {"originalFilename", &buildInfo::originalFilename},
-    {"internalName", &buildInfo::internalName},      {"copyright", &buildInfo::copyright},
-};
-
-const namedField<std::int32_t> numberFields[] = {
-    {"majorVersion", &buildInfo::majorVersion},   {"minorVersion", &buildInfo::minorVersion},
-    {"majorRevision", &buildInfo::majorRevision}, {"minorRevision", &buildInfo::minorRevision},
-    {"buildNumber", &buildInfo::buildNumber},
-};
-
-const char* const dateKey = "buildDate";
 
 }  // namespace
 
@@ -30,9 +45,12 @@ buildInfo readBuildInfo(const std::string& confFileName) {
         zyl_toolsBox::iniFile file;
         file.load(confFileName);
         buildInfo info;
-        for (const auto& text : textFields) info.*text.member = file.getValue(section, text.name, "");
-        for (const auto& number : numberFields) info.*number.member = file.getInt(section, number.name);
-        info.buildDate = file.getValue(section, dateKey, "");
+        for (const auto& field : buildInfoFields) {
+            if (field.text)
+                info.*field.text = file.getValue(section, field.key, "");
+            else
+                info.*field.number = file.getInt(section, field.key);
+        }
         return info;
     } catch (const std::exception&) {
         throw std::runtime_error("Unable to open conf file");
@@ -41,8 +59,6 @@ buildInfo readBuildInfo(const std::string& confFileName) {
 
 void writeBuildInfo(const std::string& confFileName, const buildInfo& info) {
     zyl_toolsBox::iniFile file;
-    for (const auto& text : textFields) file.setValue(section, text.name, info.*text.member);
-    for (const auto& number : numberFields) file.setValue(section, number.name, std::to_string(info.*number.member));
-    file.setValue(section, dateKey, info.buildDate);
+    for (const auto& field : buildInfoFields) file.setValue(section, field.key, field.valueIn(info));
     file.save(confFileName);
 }

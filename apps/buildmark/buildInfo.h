@@ -20,12 +20,24 @@ struct buildInfo {
     std::string buildDate;
 };
 
-// A field of the record with a name for it: its key in the file, or its question on the console.
-template <typename T>
-struct namedField {
-    const char* name;
-    T buildInfo::*member;
+// One of the record's fields: its key in the file, its question in the --init dialogue (which is also its
+// label in the summary) and its member, a text or a number.
+struct buildInfoField {
+    const char* key;
+    const char* question;             // null for the build date, which the dialogue neither asks nor shows
+    std::string buildInfo::*text;     // null for a number
+    std::int32_t buildInfo::*number;  // null for a text
+
+    // The field's value in `info` as text, a number in plain decimal.
+    std::string valueIn(const buildInfo& info) const;
 };
+
+// The twelve fields in the record's order, in which they are read, written and asked.
+extern const buildInfoField buildInfoFields[12];
+
+// Equal when all twelve fields are.
+bool operator==(const buildInfo& left, const buildInfo& right);
+bool operator!=(const buildInfo& left, const buildInfo& right);
 
 // The record in `confFileName`, missing keys defaulted after their "not found" lines;
 // throws std::runtime_error "Unable to open conf file" when the file cannot be read or a number does not convert.

@@ -1,30 +1,17 @@
 #include "incrementMode.h"
 
-#include <ctime>
 #include <iomanip>
 #include <iostream>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
 
+#include "buildClock.h"
 #include "confLock.h"
 #include "zyl_toolsBox/atomicFile.h"
 
-namespace {
-
-// The current local time in the strftime `pattern`.
-std::string now(const char* pattern) {
-    const std::time_t seconds = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    char text[32];
-    return std::string(text, std::strftime(text, sizeof text, pattern, &local));
-}
-
-}  // namespace
-
 void writeHeaderFile(const std::string& headerFileName, const buildInfo& info) {
-    const std::string guard = "APPVERSION_" + now("%Y%m%d%H%M%S") + "_H";
+    const std::string guard = "APPVERSION_" + buildClock().now("%Y%m%d%H%M%S") + "_H";
     const std::string shortVersion = std::to_string(info.majorVersion) + "." + std::to_string(info.minorVersion);
     const std::string longVersion =
         shortVersion + "." + std::to_string(info.majorRevision) + "." + std::to_string(info.minorRevision);
@@ -61,12 +48,13 @@ void writeHeaderFile(const std::string& headerFileName, const buildInfo& info) {
 
 incrementMode::incrementMode(const commandOptions& options) {
     std::cout << "Auto-increment mode\n";
+    const buildClock clock;  // an invalid SOURCE_DATE_EPOCH ends the run before any file is touched
     confLock lock(options.confFileName);
     info = readBuildInfo(options.confFileName);
     if (info.buildNumber == std::numeric_limits<std::int32_t>::max())
         throw std::overflow_error("Build number overflow: " + std::to_string(info.buildNumber) + " cannot be raised");
     ++info.buildNumber;
-    info.buildDate = now("%Y-%m-%d %H:%M:%S");  // %F %T, which the Windows C library lacks
+    info.buildDate = clock.now("%Y-%m-%d %H:%M:%S");  // %F %T, which the Windows C library lacks
     writeBuildInfo(options.confFileName, info);
     writeHeaderFile(options.headerFileName, info);
 }

@@ -7,14 +7,14 @@
 #include "buildInfo.h"
 #include "commandOptions.h"
 
-// Replaces `headerFileName` with the twenty-line header for `info`, guarded by the current local time;
-// throws std::runtime_error "Unable to write header file".
+// Replaces `headerFileName` with the twenty-line header for `info`, guarded by the build clock's time;
+// throws std::runtime_error "Unable to write header file", or the clock's std::invalid_argument.
 void writeHeaderFile(const std::string& headerFileName, const buildInfo& info);
 
 class incrementMode {
 public:
     // Runs the whole step on options.confFileName and options.headerFileName; throws the errors of
-    // reading, of a build number that cannot be raised and of both writes.
+    // reading, of a build number that cannot be raised, of an invalid SOURCE_DATE_EPOCH and of both writes.
     explicit incrementMode(const commandOptions& options);
     virtual ~incrementMode();
 

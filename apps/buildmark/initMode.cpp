@@ -9,19 +9,6 @@
 
 namespace {
 
-// The questions double as the summary's labels.
-const namedField<std::string> textPrompts[] = {
-    {"Company name", &buildInfo::companyName},         {"Product name", &buildInfo::productName},
-    {"File description", &buildInfo::fileDescription}, {"Original file name", &buildInfo::originalFilename},
-    {"Internal file name", &buildInfo::internalName},  {"Copyright", &buildInfo::copyright},
-};
-
-const namedField<std::int32_t> numberPrompts[] = {
-    {"Major version", &buildInfo::majorVersion},   {"Minor version", &buildInfo::minorVersion},
-    {"Major revision", &buildInfo::majorRevision}, {"Minor revision", &buildInfo::minorRevision},
-    {"Build number", &buildInfo::buildNumber},
-};
-
 const char* const rule = "-------------------------\n";
 
 // A summary line: the label padded so that its colon is in column 20.
@@ -57,9 +44,14 @@ initMode::initMode(const commandOptions& options) {
 initMode::~initMode() = default;
 
 bool initMode::askBuildInfo() {
-    for (const auto& prompt : textPrompts) info.*prompt.member = askValue(prompt.name, info.*prompt.member);
-    for (const auto& prompt : numberPrompts)
-        info.*prompt.member = zyl_toolsBox::toInt(askValue(prompt.name, std::to_string(info.*prompt.member)));
+    for (const auto& field : buildInfoFields) {
+        if (!field.question) continue;
+        const std::string answer = askValue(field.question, field.valueIn(info));
+        if (field.text)
+            info.*field.text = answer;
+        else
+            info.*field.number = zyl_toolsBox::toInt(answer);
+    }
     std::cout << "\n\n" << rule << "--- build information ---\n" << rule;
     printBuildInfo();
     std::cout << rule;
@@ -67,6 +59,7 @@ bool initMode::askBuildInfo() {
 }
 
 void initMode::printBuildInfo() const {
-    for (const auto& prompt : textPrompts) label(prompt.name) << info.*prompt.member << "\n";
-    for (const auto& prompt : numberPrompts) label(prompt.name) << info.*prompt.member << "\n";
+    for (const auto& field : buildInfoFields) {
+        if (field.question) label(field.question) << field.valueIn(info) << "\n";
+    }
 }

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
-#include <ctime>
 #include <iostream>
 #include <memory>
 
@@ -11,6 +10,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include "core/BuildClock.h"
 #include "core/FolderLock.h"
 #include "core/SemVer.h"
 #include "gui/MainDialog.h"
@@ -45,10 +45,10 @@ const wxCmdLineEntryDesc commandLine[] = {
     wxCMD_LINE_DESC_END,
 };
 
-// Adds one to counter and stamps the build date with the current time.
+// Adds one to counter and stamps the build date with the build clock's time.
 void raise(core::semver::VersionData& data, std::uint64_t& counter) {
     ++counter;
-    data.buildDate = static_cast<std::int64_t>(std::time(nullptr));
+    data.buildDate = core::semver::BuildClock::now();
 }
 
 }  // namespace
@@ -69,6 +69,7 @@ bool Vernick::OnInit() {
 
     logConsole = std::make_unique<zylTools::logConsoleGUI>("");
     std::cout << "Zyl semVer (v " << version::fullVersion << ")" << std::endl;
+    if (!core::semver::BuildClock::checkEnvironment()) return false;  // before the record reads the clock
     auto& record = core::semver::SemVer::instance();
     wxInitAllImageHandlers();
 

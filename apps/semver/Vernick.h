@@ -19,7 +19,8 @@ public:
     ~Vernick() override;
 
     // Start-up: logo line, command line, load, increments, then the dialog shown or accepted unseen.
-    // False only when the command line was rejected, help was asked for or another run kept the folder locked.
+    // False only when SOURCE_DATE_EPOCH is invalid, the command line was rejected, help was asked for or another
+    // run kept the folder locked.
     bool OnInit() override;
     // Saves version.xml and, with --release, writes version.h, then lets other runs have the folder;
     // -1 when either write failed, else the base's result.

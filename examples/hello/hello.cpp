@@ -1,5 +1,5 @@
 // A tiny project's program: it prints the version that its two generated headers carry.
-// appVersion.h comes from "Buildmark -i", version.h from "Vernick -s -r".
+// CMakeLists.txt has "Buildmark -i" make appVersion.h and "Vernick -s -r" make version.h in the build folder.
 #include <iostream>
 
 #include "appVersion.h"

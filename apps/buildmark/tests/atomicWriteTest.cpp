@@ -15,8 +15,6 @@ namespace {
 
 using names = std::vector<std::string>;
 
-const std::string incrementOut = banner + "Auto-increment mode\n";
-
 }  // namespace
 
 TEST(atomicWrite, aFullDiskLeavesTheConfigurationIntact) {
@@ -26,7 +24,7 @@ TEST(atomicWrite, aFullDiskLeavesTheConfigurationIntact) {
     setup.fileSizeLimit = 0;
     const childResult result = runBuildmark({"-i"}, setup);
     EXPECT_EQ(result.out, incrementOut);
-    EXPECT_EQ(result.err, "Unable to create conf file\n");
+    EXPECT_EQ(result.err, confNotWritten);
     EXPECT_EQ(result.status, 255);
     EXPECT_EQ(folder.read("appVersion.conf"), completeConf);
     EXPECT_EQ(folder.names(), names{"appVersion.conf"});
@@ -44,7 +42,7 @@ TEST(atomicWrite, aFullDiskLeavesTheEarlierHeaderIntact) {
     setup.fileSizeLimit = limit;
     const childResult result = runBuildmark({"-i"}, setup);
     EXPECT_EQ(result.out, incrementOut);
-    EXPECT_EQ(result.err, "Unable to write header file\n");
+    EXPECT_EQ(result.err, headerNotWritten);
     EXPECT_EQ(result.status, 255);
     const std::string conf = folder.read("appVersion.conf");
     EXPECT_EQ(conf, withStamps(raisedConf, stampsIn(conf)));
@@ -62,15 +60,15 @@ TEST(atomicWrite, aReadOnlyFileStaysUntouched) {
         std::string err;
         bool confRaised;
     } cases[] = {
-        {"configuration, -i", {"-i"}, "", "appVersion.conf", incrementOut, "Unable to create conf file\n", false},
+        {"configuration, -i", {"-i"}, "", "appVersion.conf", incrementOut, confNotWritten, false},
         {"configuration, --init",
          {"--init"},
          std::string(11, '\n') + "O\n",
          "appVersion.conf",
          "",
-         "Unable to create conf file\n",
+         confNotWritten,
          false},
-        {"header", {"-i"}, "", "appVersion.h", incrementOut, "Unable to write header file\n", true},
+        {"header", {"-i"}, "", "appVersion.h", incrementOut, headerNotWritten, true},
     };
     // The build tree may be out of an ordinary user's reach (say, under /root), so they run a copy.
     scratchFolder program;

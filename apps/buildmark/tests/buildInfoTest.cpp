@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
-#include <sstream>
+#include <ostream>
 #include <stdexcept>
 
 #include "buildInfo.h"
@@ -32,18 +32,6 @@ buildInfo completeRecord() {
     return info;
 }
 
-// All twelve fields, one per line, so that a mismatch shows which field differs.
-std::string describe(const buildInfo& info) {
-    std::ostringstream text;
-    text << "companyName=" << info.companyName << "\nproductName=" << info.productName
-         << "\nfileDescription=" << info.fileDescription << "\noriginalFilename=" << info.originalFilename
-         << "\ninternalName=" << info.internalName << "\ncopyright=" << info.copyright
-         << "\nmajorVersion=" << info.majorVersion << "\nminorVersion=" << info.minorVersion
-         << "\nmajorRevision=" << info.majorRevision << "\nminorRevision=" << info.minorRevision
-         << "\nbuildNumber=" << info.buildNumber << "\nbuildDate=" << info.buildDate << "\n";
-    return text.str();
-}
-
 template <typename Change>
 buildInfo changed(Change change) {
     buildInfo info = completeRecord();
@@ -58,6 +46,34 @@ std::string notFound(std::initializer_list<const char*> keys) {
 }
 
 }  // namespace
+
+// gtest shows a record one field per line, so that a failure shows which field differs.
+void PrintTo(const buildInfo& info, std::ostream* out) {
+    for (const auto& field : buildInfoFields) *out << "\n" << field.key << " = " << field.valueIn(info);
+}
+
+// The tests compare whole records, so equality must see every field.
+TEST(buildInfo, equalOnlyWhenEveryFieldIs) {
+    EXPECT_TRUE(completeRecord() == completeRecord());
+    const buildInfo differing[] = {
+        changed([](buildInfo& i) { i.companyName += "."; }),
+        changed([](buildInfo& i) { i.productName += "."; }),
+        changed([](buildInfo& i) { i.fileDescription += "."; }),
+        changed([](buildInfo& i) { i.originalFilename += "."; }),
+        changed([](buildInfo& i) { i.internalName += "."; }),
+        changed([](buildInfo& i) { i.copyright += "."; }),
+        changed([](buildInfo& i) { ++i.majorVersion; }),
+        changed([](buildInfo& i) { ++i.minorVersion; }),
+        changed([](buildInfo& i) { ++i.majorRevision; }),
+        changed([](buildInfo& i) { ++i.minorRevision; }),
+        changed([](buildInfo& i) { ++i.buildNumber; }),
+        changed([](buildInfo& i) { i.buildDate += "."; }),
+    };
+    for (const buildInfo& other : differing) {
+        EXPECT_FALSE(other == completeRecord()) << testing::PrintToString(other);
+        EXPECT_TRUE(other != completeRecord()) << testing::PrintToString(other);
+    }
+}
 
 TEST(readBuildInfo, readsTheRecordAndReportsMissingKeysInOrder) {
     const struct {
@@ -99,7 +115,7 @@ TEST(readBuildInfo, readsTheRecordAndReportsMissingKeysInOrder) {
         scratchFolder folder;
         folder.write("app.conf", c.contents);
         streamCapture errors(std::cerr);
-        EXPECT_EQ(describe(readBuildInfo(folder.file("app.conf"))), describe(c.expected));
+        EXPECT_EQ(readBuildInfo(folder.file("app.conf")), c.expected);
         EXPECT_EQ(errors.text(), c.errors);
     }
 }
@@ -167,7 +183,7 @@ TEST(writeBuildInfo, readsBackAsTheSameRecord) {
         i.minorRevision = -1;
     });
     writeBuildInfo(folder.file("app.conf"), info);
-    EXPECT_EQ(describe(readBuildInfo(folder.file("app.conf"))), describe(info));
+    EXPECT_EQ(readBuildInfo(folder.file("app.conf")), info);
 }
 
 TEST(writeBuildInfo, reportsAFileThatCannotBeCreated) {

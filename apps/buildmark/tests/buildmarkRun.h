@@ -1,6 +1,6 @@
 #pragma once
-// Runs the real Buildmark program the way a user or a build script does, and names the texts
-// that every run prints, so that tests compare whole outputs byte for byte.
+// Runs the real Buildmark program the way a user or a build script does, and names the texts that
+// its runs print, so that tests compare whole outputs byte for byte.
 // BUILDMARK_LAUNCHER, when set, is a program's path and options to run it under, such as valgrind's.
 
 #include <string>
@@ -8,8 +8,10 @@
 
 #include "childProcess.h"
 
-// The two lines every run starts with. Inline, so that the other tests' constants built from them at
-// start-up find them made, whatever order the linker puts the files in.
+// Inline, so that the other tests' constants built from these at start-up find them made, whatever
+// order the linker puts the files in.
+
+// The two lines every run starts with.
 inline const std::string banner =
     "Buildmark - 1.0.0.0 build 9\n"
     "2019-07-25 09:48:03 - Copyright (c) 2019 Zyl Software\n";
@@ -25,6 +27,18 @@ inline const std::string usage =
     "  -i                increment build\n"
     "  -f, --confFile    specify configuration file (default : appVersion.conf)\n"
     "  -o, --headerFile  specify header file (default : appVersion.h)\n";
+
+// What every "-i" run prints on standard output: the banner and the mode's title.
+inline const std::string incrementOut = banner + "Auto-increment mode\n";
+
+// The lines that failures print on standard error: no configuration, or a number in it that does not
+// convert; the configuration or the header cannot be replaced; an --init answer to a number prompt
+// without digits, or beyond the 32-bit range.
+inline const std::string confNotRead = "Unable to open conf file\n";
+inline const std::string confNotWritten = "Unable to create conf file\n";
+inline const std::string headerNotWritten = "Unable to write header file\n";
+inline const std::string answerNotANumber = "invalid stoi argument\n";
+inline const std::string answerOutOfRange = "stoi argument out of range\n";
 
 // Runs Buildmark with `arguments` and waits for it.
 childResult runBuildmark(const std::vector<std::string>& arguments, const childSetup& setup);

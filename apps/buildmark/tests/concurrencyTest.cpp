@@ -16,8 +16,6 @@ namespace {
 
 using names = std::vector<std::string>;
 
-const std::string incrementOut = platformText(banner + "Auto-increment mode\n");
-
 }  // namespace
 
 TEST(concurrency, fiftyRunsAtOnceRaiseTheBuildNumberByFifty) {
@@ -29,7 +27,7 @@ TEST(concurrency, fiftyRunsAtOnceRaiseTheBuildNumberByFifty) {
         children.push_back(std::make_unique<childProcess>(buildmarkCommand({"-i"}), childSetup{folder.path()}));
     for (auto& child : children) {
         const childResult result = child->wait();
-        EXPECT_EQ(result.out, incrementOut);
+        EXPECT_EQ(result.out, platformText(incrementOut));
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.status, 0);
     }

@@ -22,8 +22,6 @@ namespace {
 using namespace std::string_literals;
 using names = std::vector<std::string>;
 
-const std::string incrementOut = banner + "Auto-increment mode\n";
-
 // Bytes that are no text in any encoding, none of them a blank that the store trims at the ends.
 const std::string notText = "Zyl\0 \x01\x0b\x0c\x7f \x80\xff\xfe \xc3\x28 \xed\xa0\x80 a\rb"s;
 const std::string hundredsOfNines(300, '9');
@@ -135,7 +133,7 @@ TEST(hostileInput, bytesThatAreNotTextPassThroughUnchanged) {
 TEST(hostileInput, numbersOfHundredsOfDigitsConvertOrFailAsDocumented) {
     const std::string nines = replaced(completeConf, "buildNumber = 9", "buildNumber = " + hundredsOfNines);
     const runCase increments[] = {
-        increment("-i, hundreds of nines", nines, "Unable to open conf file\n", 255, {{"appVersion.conf", nines}}),
+        increment("-i, hundreds of nines", nines, confNotRead, 255, {{"appVersion.conf", nines}}),
         increment("-i, hundreds of leading zeros",
                   replaced(completeConf, "buildNumber = 9", "buildNumber = " + hundredsOfZeros + "9"), "", 0,
                   {{"appVersion.conf", raisedConf}, {"appVersion.h", raisedHeader}}),
@@ -143,7 +141,7 @@ TEST(hostileInput, numbersOfHundredsOfDigitsConvertOrFailAsDocumented) {
     for (const auto& c : increments) expectRun(c);
 
     const answersCase answers[] = {
-        {"--init, hundreds of nines", std::string(6, '\n') + hundredsOfNines + "\n", "stoi argument out of range\n",
+        {"--init, hundreds of nines", std::string(6, '\n') + hundredsOfNines + "\n", answerOutOfRange,
          255, ""},
         {"--init, hundreds of leading zeros", std::string(10, '\n') + "-" + hundredsOfZeros + "7\nO\n", "", 0,
          freshConfWith("buildNumber = 0", "buildNumber = -7")},
@@ -159,7 +157,7 @@ TEST(hostileInput, answersOfMegabytesAreTakenLineByLine) {
         {"megabytes after the confirmation", companyThenConfirm("Acme") + comments(), "", 0,
          freshConfWith("companyName = ", "companyName = Acme")},
         // The seventh line of these bytes is no number.
-        {"binary garbage", garbage(), "invalid stoi argument\n", 255, ""},
+        {"binary garbage", garbage(), answerNotANumber, 255, ""},
     };
     for (const auto& c : cases) expectAnswers(c);
 }

@@ -10,8 +10,6 @@
 
 namespace {
 
-const std::string incrementOut = banner + "Auto-increment mode\n";
-
 // Every "not found" line for a configuration without the section.
 const std::string allNotFound =
     "[buildInformation]::companyName not found\n"
@@ -135,10 +133,10 @@ TEST(incrementMode, changesNothingWhenTheConfigurationCannotBeRead) {
     const std::string broken = replaced(completeConf, "buildNumber = 9", "buildNumber = abc");
     const std::string tooLarge = replaced(completeConf, "majorVersion = 1", "majorVersion = 99999999999");
     const runCase cases[] = {
-        increment("no configuration", {"-i"}, {}, "Unable to open conf file\n", 255, {}),
+        increment("no configuration", {"-i"}, {}, confNotRead, 255, {}),
         increment("letters for a number", {"-i"}, {{"appVersion.conf", broken}, {"appVersion.h", earlierHeader}},
-                  "Unable to open conf file\n", 255, {{"appVersion.conf", broken}, {"appVersion.h", earlierHeader}}),
-        increment("number out of range", {"-i"}, {{"appVersion.conf", tooLarge}}, "Unable to open conf file\n", 255,
+                  confNotRead, 255, {{"appVersion.conf", broken}, {"appVersion.h", earlierHeader}}),
+        increment("number out of range", {"-i"}, {{"appVersion.conf", tooLarge}}, confNotRead, 255,
                   {{"appVersion.conf", tooLarge}}),
     };
     for (const auto& c : cases) expectRun(c);
@@ -153,7 +151,7 @@ TEST(incrementMode, refusesToRaiseTheLargestBuildNumber) {
 
 TEST(incrementMode, reportsAHeaderInAMissingFolderAfterSavingTheConfiguration) {
     expectRun(increment("header folder missing", {"-i", "-o", "missing/appVersion.h"},
-                        {{"appVersion.conf", completeConf}}, "Unable to write header file\n", 255,
+                        {{"appVersion.conf", completeConf}}, headerNotWritten, 255,
                         {{"appVersion.conf", raisedConf}}));
 }
 

@@ -6,6 +6,7 @@
 #include "replaced.h"
 #include "runCase.h"
 #include "sampleFiles.h"
+#include "scopedEnvironment.h"
 
 namespace {
 
@@ -48,6 +49,41 @@ std::string dialogue(const std::string& prompts, const std::string& summary) {
 // Enter at each of the eleven prompts, then `confirmation` at the last one.
 std::string enterAll(const std::string& confirmation) {
     return std::string(11, '\n') + confirmation;
+}
+
+// An existing file whose values are offered, one of them changed and all confirmed; the build date stays.
+runCase existingFile() {
+    const std::string withoutCopyright = replaced(completeConf, "copyright = Copyright (c) 2019 Zyl Software\n", "");
+    return {"existing file",
+            {"--init"},
+            {{"appVersion.conf", withoutCopyright}},
+            "\nTool 2\r\n\n\n\n\n\n\n\n\n\nO\n",
+            dialogue("Company name [Zyl Software] : "
+                     "Product name [Tool] : "
+                     "File description [Console tool] : "
+                     "Original file name [tool.exe] : "
+                     "Internal file name [tool] : "
+                     "Copyright : "
+                     "Major version [1] : "
+                     "Minor version [2] : "
+                     "Major revision [3] : "
+                     "Minor revision [4] : "
+                     "Build number [9] : ",
+                     "Company name       : Zyl Software\n"
+                     "Product name       : Tool 2\n"
+                     "File description   : Console tool\n"
+                     "Original file name : tool.exe\n"
+                     "Internal file name : tool\n"
+                     "Copyright          : \n"
+                     "Major version      : 1\n"
+                     "Minor version      : 2\n"
+                     "Major revision     : 3\n"
+                     "Minor revision     : 4\n"
+                     "Build number       : 9\n"),
+            "[buildInformation]::copyright not found\n",
+            0,
+            {{"appVersion.conf", replaced(replaced(completeConf, "Copyright (c) 2019 Zyl Software", ""),
+                                          "productName = Tool", "productName = Tool 2")}}};
 }
 
 }  // namespace
@@ -96,38 +132,16 @@ TEST(initMode, createsTheFileFromConfirmedAnswers) {
                  "productName = Hello\n"}}});
 }
 
-TEST(initMode, offersTheValuesOfAnExistingFile) {
-    const std::string withoutCopyright = replaced(completeConf, "copyright = Copyright (c) 2019 Zyl Software\n", "");
-    expectRun({"existing file",
-               {"--init"},
-               {{"appVersion.conf", withoutCopyright}},
-               "\nTool 2\r\n\n\n\n\n\n\n\n\n\nO\n",
-               dialogue("Company name [Zyl Software] : "
-                        "Product name [Tool] : "
-                        "File description [Console tool] : "
-                        "Original file name [tool.exe] : "
-                        "Internal file name [tool] : "
-                        "Copyright : "
-                        "Major version [1] : "
-                        "Minor version [2] : "
-                        "Major revision [3] : "
-                        "Minor revision [4] : "
-                        "Build number [9] : ",
-                        "Company name       : Zyl Software\n"
-                        "Product name       : Tool 2\n"
-                        "File description   : Console tool\n"
-                        "Original file name : tool.exe\n"
-                        "Internal file name : tool\n"
-                        "Copyright          : \n"
-                        "Major version      : 1\n"
-                        "Minor version      : 2\n"
-                        "Major revision     : 3\n"
-                        "Minor revision     : 4\n"
-                        "Build number       : 9\n"),
-               "[buildInformation]::copyright not found\n",
-               0,
-               {{"appVersion.conf", replaced(replaced(completeConf, "Copyright (c) 2019 Zyl Software", ""),
-                                             "productName = Tool", "productName = Tool 2")}}});
+TEST(initMode, offersTheValuesOfAnExistingFile) { expectRun(existingFile()); }
+
+// The dialogue sets no date: the stored one stays, and the variable of reproducible builds, valid or not,
+// changes nothing.
+TEST(initMode, keepsTheStoredDateWhateverSourceDateEpochSays) {
+    for (const char* epoch : {"1700000000", "abc"}) {
+        SCOPED_TRACE(epoch);
+        const scopedEnvironment environment({{"SOURCE_DATE_EPOCH", epoch}});
+        expectRun(existingFile());
+    }
 }
 
 TEST(initMode, startsFromDefaultsWhenTheFileCannotBeRead) {
@@ -176,7 +190,7 @@ TEST(initMode, stopsAtANumberThatDoesNotConvert) {
          "\n\n\n\n\n\nabc\n",
          title + "Company name : Product name : File description : Original file name : Internal file name : "
                  "Copyright : Major version [0] : ",
-         "invalid stoi argument\n",
+         answerNotANumber,
          255,
          {}},
         {"out of range",
@@ -184,7 +198,7 @@ TEST(initMode, stopsAtANumberThatDoesNotConvert) {
          {},
          std::string(10, '\n') + "99999999999\n",
          title + freshPrompts,
-         "stoi argument out of range\n",
+         answerOutOfRange,
          255,
          {}},
     };
@@ -197,7 +211,7 @@ TEST(initMode, reportsAConfirmedFileThatCannotBeWritten) {
                {},
                enterAll("O\n"),
                dialogue(freshPrompts, freshSummary),
-               "Unable to create conf file\n",
+               confNotWritten,
                255,
                {}});
 }

@@ -6,20 +6,20 @@
 #include <stdexcept>
 
 #include "core/AtomicFile.h"
+#include "core/BuildClock.h"
 #include "core/SemVer.h"
 
 namespace core::semver {
 
 namespace {
 
-// buildDate in local time as "%F - %T"; "invalid date" when the local-time conversion rejects it
-// (a year beyond the calendar's range), so that an absurd date never stops the program.
+// buildDate as "%F - %T" in the build clock's time zone; "invalid date" when the calendar rejects it
+// (a year beyond its range), so that an absurd date never stops the program.
 std::string dateText(std::int64_t buildDate) {
-    const auto time = static_cast<std::time_t>(buildDate);
-    std::tm local{};
-    if (!localtime_r(&time, &local)) return "invalid date";
+    std::tm calendar{};
+    if (!BuildClock::calendar(buildDate, calendar)) return "invalid date";
     char buffer[100];
-    return std::string(buffer, std::strftime(buffer, sizeof buffer, "%F - %T", &local));
+    return std::string(buffer, std::strftime(buffer, sizeof buffer, "%F - %T", &calendar));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace core::semver {
 
 class VersionData {
 public:
-    // Texts empty, counters 0, buildDate the current time.
+    // Texts empty, counters 0, buildDate the build clock's time (BuildClock::now()).
     VersionData();
     VersionData(const VersionData&) = default;
     VersionData& operator=(const VersionData&) = default;
@@ -23,5 +23,9 @@ public:
     std::uint64_t build = 0;
     std::int64_t buildDate;  // seconds since the epoch
 };
+
+// Equal when all eight values are.
+bool operator==(const VersionData& left, const VersionData& right);
+bool operator!=(const VersionData& left, const VersionData& right);
 
 }  // namespace core::semver

@@ -84,8 +84,8 @@ TEST_F(MainDialogTest, ControlsShowTheRecordAndRowTwoTheValuesAsLoaded) {
         ASSERT_NE(spin(counter), nullptr);
         EXPECT_EQ(spin(counter)->GetValue(), raisedRow[counter]);
     }
-    expectSameData(loaded, dialog->commitData);
-    expectSameData(raised, dialog->editData);
+    EXPECT_EQ(loaded, dialog->commitData);
+    EXPECT_EQ(raised, dialog->editData);
 }
 
 TEST_F(MainDialogTest, LabelsAreItalicAndInOrder) {
@@ -105,7 +105,7 @@ TEST_F(MainDialogTest, LabelsAreItalicAndInOrder) {
 TEST_F(MainDialogTest, OkWithoutEditsCommitsTheRaisedValues) {
     click(wxID_OK);
     EXPECT_TRUE(closed());
-    expectSameData(raised, record());
+    EXPECT_EQ(raised, record());
 }
 
 TEST_F(MainDialogTest, OkAfterEditsCommitsWhatIsShownButKeepsTheBuildDate) {
@@ -121,7 +121,7 @@ TEST_F(MainDialogTest, OkAfterEditsCommitsWhatIsShownButKeepsTheBuildDate) {
 
     click(wxID_OK);
     EXPECT_TRUE(closed());
-    expectSameData(makeData("", "Rocket II", "(c) 2024", 3, 0, 9, 2147483647, raised.buildDate), record());
+    EXPECT_EQ(makeData("", "Rocket II", "(c) 2024", 3, 0, 9, 2147483647, raised.buildDate), record());
 }
 
 TEST_F(MainDialogTest, CancelEscapeAndCloseRequestRestoreTheValuesAsLoaded) {
@@ -154,7 +154,7 @@ TEST_F(MainDialogTest, CancelEscapeAndCloseRequestRestoreTheValuesAsLoaded) {
         spin(3)->SetValue(99);
         way.close(dialog);
         EXPECT_TRUE(closed());
-        expectSameData(loaded, record());
+        EXPECT_EQ(loaded, record());
     }
 }
 
@@ -162,7 +162,7 @@ TEST_F(MainDialogTest, AcceptOnTheNeverShownDialogStoresTheRecordAsItWas) {
     ASSERT_FALSE(dialog->IsShown());
     dialog->accept();
     EXPECT_TRUE(closed());
-    expectSameData(raised, record());
+    EXPECT_EQ(raised, record());
 }
 
 TEST_F(MainDialogTest, SpinControlsHoldThirtyTwoBitCounters) {
@@ -208,7 +208,7 @@ TEST_F(MainDialogTest, CountersAboveThirtyTwoBitsAreShownAndKept) {
         click(wxID_OK);
         VersionData expected = current;
         expected.patch = 8;
-        expectSameData(expected, record());
+        EXPECT_EQ(expected, record());
     }
 }
 

@@ -90,8 +90,9 @@ std::string garbage() {
 const std::string hundredsOfNines(300, '9');
 const std::string notText = "\x01\x7f\x80\xff\xfe \xc3\x28 \xed\xa0\x80 \xf8\x88\x80\x80\x80";
 
-const std::string counterTooLarge = messageOf([] { (void)std::stoull(hundredsOfNines); });
-const std::string dateTooLarge = messageOf([] { (void)std::stoll("-" + hundredsOfNines); });
+// The conversion's own message, as libstdc++ words it.
+const std::string counterTooLarge = "stoull";
+const std::string dateTooLarge = "stoll";
 
 const HostileCase hostileCases[] = {
     {"TensOfMegabytes", [] { return document(general("Zyl", manyLines()) + numbers); },
@@ -150,14 +151,14 @@ TEST_P(HostileVersionFile, LoadsLenientlyOrFailsWithItsError) {
     EXPECT_EQ(hostileCase.errorLine, outcome.errorStream);
     const std::optional<VersionData> loads = hostileCase.loads();
     EXPECT_EQ(loads ? "" : "unable to load version file", outcome.thrown);
-    expectSameData(summarised(loads.value_or(previous())), summarised(record.data));
+    EXPECT_EQ(summarised(loads.value_or(previous())), summarised(record.data));
     if (!loads) return;
 
     // What loaded passes through a save and a second load unchanged.
     XmlFile(&record).save(folder.file("saved.xml"));
     SemVer reloaded;
     XmlFile(&reloaded).load(folder.file("saved.xml"));
-    expectSameData(summarised(*loads), summarised(reloaded.data));
+    EXPECT_EQ(summarised(*loads), summarised(reloaded.data));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileVersionFile, testing::ValuesIn(hostileCases),

@@ -51,7 +51,7 @@ TEST_F(SemVerInScratchFolder, LoadThenSaveSetsLoaded) {
     folder.write("version.xml", validFile);
     EXPECT_EQ("", errorsOf(&SemVer::load));
     EXPECT_TRUE(record.loaded);
-    expectSameData(makeData("Zyl", "", "", 1, 4, 7, 20, 1700000000), record.data);
+    EXPECT_EQ(makeData("Zyl", "", "", 1, 4, 7, 20, 1700000000), record.data);
 
     record.data.build = 21;
     EXPECT_EQ("", errorsOf(&SemVer::save));
@@ -65,7 +65,7 @@ TEST_F(SemVerInScratchFolder, MissingFileFailsQuietlyAndNeedsNoBackup) {
     const VersionData before = record.data;
     EXPECT_EQ("unable to load version file: unable to load xml file\n", errorsOf(&SemVer::load));
     EXPECT_FALSE(record.loaded);
-    expectSameData(before, record.data);
+    EXPECT_EQ(before, record.data);
 
     EXPECT_EQ("", errorsOf(&SemVer::save));
     EXPECT_TRUE(record.loaded);

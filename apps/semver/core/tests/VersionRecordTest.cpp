@@ -32,21 +32,40 @@ TEST(VersionData, StartsEmptyAtTheCurrentTime) {
 TEST(VersionData, CopiesShareNothing) {
     const VersionData source = sample();
     VersionData copy(source);
-    expectSameData(source, copy);
+    EXPECT_EQ(source, copy);
     copy.companyName += " Ltd";
     copy.copyright.clear();
     copy.build = 21;
     VersionData assigned;
     assigned = source;
     assigned.productName[0] = 'v';
-    expectSameData(sample(), source);
+    EXPECT_EQ(sample(), source);
 }
 
 TEST(VersionData, SelfAssignmentKeepsEveryField) {
     VersionData data = sample();
     VersionData& same = data;
     data = same;
-    expectSameData(sample(), data);
+    EXPECT_EQ(sample(), data);
+}
+
+// The tests compare whole records, so equality must see every field.
+TEST(VersionData, EqualOnlyWhenEveryFieldIs) {
+    EXPECT_TRUE(sample() == sample());
+    const VersionData differing[] = {
+        makeData("Zyl & Co.", "Vernick", "(c) 2024", 1, 4, 7, 20, 1700000000),
+        makeData("Zyl & Co", "vernick", "(c) 2024", 1, 4, 7, 20, 1700000000),
+        makeData("Zyl & Co", "Vernick", "(c) 2025", 1, 4, 7, 20, 1700000000),
+        makeData("Zyl & Co", "Vernick", "(c) 2024", 2, 4, 7, 20, 1700000000),
+        makeData("Zyl & Co", "Vernick", "(c) 2024", 1, 5, 7, 20, 1700000000),
+        makeData("Zyl & Co", "Vernick", "(c) 2024", 1, 4, 8, 20, 1700000000),
+        makeData("Zyl & Co", "Vernick", "(c) 2024", 1, 4, 7, 21, 1700000000),
+        makeData("Zyl & Co", "Vernick", "(c) 2024", 1, 4, 7, 20, 1700000001),
+    };
+    for (const VersionData& other : differing) {
+        EXPECT_FALSE(other == sample()) << testing::PrintToString(other);
+        EXPECT_TRUE(other != sample()) << testing::PrintToString(other);
+    }
 }
 
 TEST(SemVer, StartsEmptyAndNotLoaded) {

@@ -1,7 +1,5 @@
 #include "VersionValues.h"
 
-#include <gtest/gtest.h>
-
 core::semver::VersionData makeData(const char* companyName, const char* productName, const char* copyright,
                                    std::uint64_t major, std::uint64_t minor, std::uint64_t patch,
                                    std::uint64_t build, std::int64_t buildDate) {
@@ -17,13 +15,12 @@ core::semver::VersionData makeData(const char* companyName, const char* productN
     return data;
 }
 
-void expectSameData(const core::semver::VersionData& expected, const core::semver::VersionData& actual) {
-    EXPECT_EQ(expected.companyName, actual.companyName);
-    EXPECT_EQ(expected.productName, actual.productName);
-    EXPECT_EQ(expected.copyright, actual.copyright);
-    EXPECT_EQ(expected.major, actual.major);
-    EXPECT_EQ(expected.minor, actual.minor);
-    EXPECT_EQ(expected.patch, actual.patch);
-    EXPECT_EQ(expected.build, actual.build);
-    EXPECT_EQ(expected.buildDate, actual.buildDate);
+namespace core::semver {
+
+void PrintTo(const VersionData& data, std::ostream* out) {
+    *out << "\ncompanyName = " << data.companyName << "\nproductName = " << data.productName
+         << "\ncopyright = " << data.copyright << "\nmajor = " << data.major << "\nminor = " << data.minor
+         << "\npatch = " << data.patch << "\nbuild = " << data.build << "\nbuildDate = " << data.buildDate;
 }
+
+}  // namespace core::semver

@@ -1,8 +1,9 @@
 #pragma once
-// Test helpers for version records: make one from its eight values in one expression, and compare two
-// field by field, so that a failure names the field that differs.
+// Test helpers for version records: make one from its eight values in one expression, and show one in a
+// failure one field per line, so that it shows which field differs.
 
 #include <cstdint>
+#include <ostream>
 
 #include "core/VersionData.h"
 
@@ -10,4 +11,6 @@ core::semver::VersionData makeData(const char* companyName, const char* productN
                                    std::uint64_t major, std::uint64_t minor, std::uint64_t patch,
                                    std::uint64_t build, std::int64_t buildDate);
 
-void expectSameData(const core::semver::VersionData& expected, const core::semver::VersionData& actual);
+namespace core::semver {
+void PrintTo(const VersionData& data, std::ostream* out);
+}  // namespace core::semver

@@ -46,11 +46,12 @@ std::string withNumbers(const char* major, const char* buildDate) {
                     "<build>20</build><buildDate>" + buildDate + "</buildDate></Build>");
 }
 
-// The conversions' own messages differ between standard libraries.
-const std::string noDigits = messageOf([] { (void)std::stoull(""); });
-const std::string noDateDigits = messageOf([] { (void)std::stoll(""); });
-const std::string tooLarge = messageOf([] { (void)std::stoull("18446744073709551616"); });
-const std::string dateTooLarge = messageOf([] { (void)std::stoll("9223372036854775808"); });
+// The reason is the conversion's own message: libstdc++, which every build here uses, names the function
+// alone, whether the text had no digits or too many.
+const std::string noDigits = "stoull";
+const std::string noDateDigits = "stoll";
+const std::string tooLarge = "stoull";
+const std::string dateTooLarge = "stoll";
 
 const LoadCase loadCases[] = {
     {"Plain", document(general + build), plain, ""},
@@ -127,7 +128,7 @@ TEST_P(XmlFileLoad, ReadsAllOrNothing) {
 
     EXPECT_EQ(loadCase.errorLine, outcome.errorStream);
     EXPECT_EQ(loadCase.loads ? "" : "unable to load version file", outcome.thrown);
-    expectSameData(loadCase.loads.value_or(previous()), record.data);
+    EXPECT_EQ(loadCase.loads.value_or(previous()), record.data);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, XmlFileLoad, testing::ValuesIn(loadCases),

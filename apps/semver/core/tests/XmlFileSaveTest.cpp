@@ -71,7 +71,7 @@ TEST_P(XmlFileRoundTrip, LoadGivesBackWhatWasSaved) {
     SemVer loaded;
     const Outcome outcome = outcomeOf([&] { XmlFile(&loaded).load(folder.file("version.xml")); });
     EXPECT_EQ("", outcome.errorStream);
-    expectSameData(GetParam().data, loaded.data);
+    EXPECT_EQ(GetParam().data, loaded.data);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, XmlFileRoundTrip, testing::ValuesIn(roundTrips),

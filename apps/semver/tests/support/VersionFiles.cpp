@@ -23,8 +23,9 @@ std::string versionXml(const core::semver::VersionData& values) {
 
 std::string versionHeader(const core::semver::VersionData& values) {
     const std::time_t when = static_cast<std::time_t>(values.buildDate);
-    char date[100];
-    std::strftime(date, sizeof date, "%F - %T", std::gmtime(&when));
+    const std::tm* utc = std::gmtime(&when);
+    char date[100] = "invalid date";
+    if (utc) std::strftime(date, sizeof date, "%F - %T", utc);
     const std::string shortVersion = std::to_string(values.major) + "." + std::to_string(values.minor);
     const std::string longVersion = shortVersion + "." + std::to_string(values.patch);
     const std::string fullVersion = longVersion + " b" + std::to_string(values.build);

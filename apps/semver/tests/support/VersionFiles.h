@@ -11,7 +11,8 @@ namespace testsupport {
 
 // The 14 lines of version.xml.
 std::string versionXml(const core::semver::VersionData& values);
-// The 26 lines of version.h, with the build date in UTC (the runs under test have TZ=UTC).
+// The 26 lines of version.h, with the build date in UTC (the runs under test have TZ=UTC), or "invalid date"
+// beyond the calendar.
 std::string versionHeader(const core::semver::VersionData& values);
 // Expects saved to be version.xml for values with a build date from before to after (the time of the run
 // under test); returns values with that date.

@@ -1,0 +1,125 @@
+// SOURCE_DATE_EPOCH as reproducible builds set it: a silent release run stamps that time and writes it in UTC
+// whatever the time zone, refuses an invalid value before it touches a file, and keeps the local clock when
+// the variable is unset or empty.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <thread>
+
+#include "VernickRunTest.h"
+
+using core::semver::VersionData;
+
+namespace {
+
+struct Fixed {
+    const char* name;
+    const char* epoch;
+    const char* zone;
+    std::int64_t buildDate;
+};
+
+const Fixed fixed[] = {
+    {"Utc", "1700000000", "UTC", 1700000000},
+    {"FourteenHoursEast", "1700000000", "ABC-14", 1700000000},
+    {"ElevenHoursWest", "1700000000", "XYZ+11", 1700000000},
+    {"LeadingZeros", "0001700000000", "ABC-14", 1700000000},
+    {"TheEpoch", "0", "ABC-14", 0},
+    {"LargestTime", "9223372036854775807", "XYZ+11", std::numeric_limits<std::int64_t>::max()},
+};
+
+struct Invalid {
+    const char* name;
+    const char* epoch;
+};
+
+const Invalid invalid[] = {
+    {"Negative", "-1"}, {"Plus", "+1"},      {"MinusZero", "-0"},   {"TrailingLetter", "1a"},
+    {"Letters", "abc"}, {"LeadingBlank", " 1"}, {"TrailingBlank", "1 "}, {"Fraction", "1.5"},
+    {"Exponent", "1e9"}, {"Hexadecimal", "0x10"}, {"BeyondTimeT", "9223372036854775808"},
+};
+
+class VernickSourceDateEpochTest : public VernickRunTest {
+protected:
+    void SetUp() override { dir.write("version.xml", testsupport::versionXml(stored)); }
+
+    // Vernick -s -r with these environment entries after the base's own.
+    testsupport::Finished runWith(const std::vector<std::string>& env, const std::string& folder) {
+        testsupport::Launch launch = vernick({"-s", "-r"});
+        launch.env.insert(launch.env.end(), env.begin(), env.end());
+        launch.dir = folder;
+        before = std::time(nullptr);
+        testsupport::Finished finished = testsupport::runToEnd(launch);
+        after = std::time(nullptr);
+        return finished;
+    }
+
+    VersionData raised(std::int64_t buildDate) const {
+        VersionData values = stored;
+        values.build = 21;
+        values.buildDate = buildDate;
+        return values;
+    }
+};
+
+class VernickFixedTimeTest : public VernickSourceDateEpochTest, public testing::WithParamInterface<Fixed> {};
+class VernickInvalidTimeTest : public VernickSourceDateEpochTest, public testing::WithParamInterface<Invalid> {};
+
+}  // namespace
+
+TEST_P(VernickFixedTimeTest, StampsTheTimeAndWritesItInUtc) {
+    const testsupport::Finished finished =
+        runWith({std::string("SOURCE_DATE_EPOCH=") + GetParam().epoch, std::string("TZ=") + GetParam().zone},
+                dir.path());
+    EXPECT_EQ(finished.status, 0);
+    EXPECT_EQ(finished.out, logoLine);
+    EXPECT_EQ(finished.err, "");
+    EXPECT_EQ(dir.read("version.xml"), testsupport::versionXml(raised(GetParam().buildDate)));
+    EXPECT_EQ(dir.read("version.h"), testsupport::versionHeader(raised(GetParam().buildDate)));
+}
+
+INSTANTIATE_TEST_SUITE_P(SourceDateEpoch, VernickFixedTimeTest, testing::ValuesIn(fixed),
+                         [](const testing::TestParamInfo<Fixed>& info) { return std::string(info.param.name); });
+
+TEST_P(VernickInvalidTimeTest, FailsBeforeTouchingAFile) {
+    const auto untouched = testsupport::snapshotOf(dir);
+    const testsupport::Finished finished =
+        runWith({std::string("SOURCE_DATE_EPOCH=") + GetParam().epoch}, dir.path());
+    EXPECT_EQ(finished.status, 255);
+    EXPECT_EQ(finished.out, logoLine);
+    EXPECT_EQ(finished.err, std::string("invalid SOURCE_DATE_EPOCH \"") + GetParam().epoch +
+                                "\": expected seconds since 1970-01-01 00:00:00 UTC, in digits, up to "
+                                "9223372036854775807\n");
+    EXPECT_EQ(testsupport::snapshotOf(dir), untouched);
+}
+
+INSTANTIATE_TEST_SUITE_P(SourceDateEpoch, VernickInvalidTimeTest, testing::ValuesIn(invalid),
+                         [](const testing::TestParamInfo<Invalid>& info) { return std::string(info.param.name); });
+
+// Fourteen hours east of UTC the header's date is the run's time plus fourteen hours, as the UTC text shows it.
+TEST_F(VernickSourceDateEpochTest, UnsetOrEmptyKeepsTheLocalClock) {
+    for (const std::vector<std::string>& env : {std::vector<std::string>{"TZ=ABC-14"},
+                                                std::vector<std::string>{"TZ=ABC-14", "SOURCE_DATE_EPOCH="}}) {
+        SCOPED_TRACE(env.back());
+        dir.write("version.xml", testsupport::versionXml(stored));
+        const testsupport::Finished finished = runWith(env, dir.path());
+        EXPECT_EQ(finished.status, 0);
+        EXPECT_EQ(finished.out, logoLine);
+        EXPECT_EQ(finished.err, "");
+        VersionData saved = expectSavedWithRunDate(raised(0));
+        saved.buildDate += 14 * 3600;
+        EXPECT_EQ(dir.read("version.h"), testsupport::versionHeader(saved));
+    }
+}
+
+// Two clean builds of one checkout, in different seconds and time zones, give the same bytes.
+TEST_F(VernickSourceDateEpochTest, CopiesOfOneFolderGiveIdenticalFiles) {
+    const ScratchFolder copy;
+    std::filesystem::copy(dir.path(), copy.path(), std::filesystem::copy_options::recursive);
+    EXPECT_EQ(runWith({"SOURCE_DATE_EPOCH=1700000000", "TZ=UTC"}, dir.path()).status, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_EQ(runWith({"SOURCE_DATE_EPOCH=1700000000", "TZ=ABC-14"}, copy.path()).status, 0);
+    ASSERT_EQ(dir.names(), copy.names());
+    for (const std::string& name : dir.names()) EXPECT_EQ(dir.read(name), copy.read(name)) << name;
+}

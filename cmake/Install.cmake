@@ -1,0 +1,57 @@
+# What `cmake --install` and the Debian packages deliver: the programs, their man pages, the
+# documentation and a CMake package (VersionToolsConfig.cmake) with imported programs and the two
+# version-header functions. Nothing of the tests is installed.
+#
+# Each program is an install component named after its Debian package, so that Buildmark can be
+# installed without Vernick's toolkit. The CMake package itself belongs to buildmark; vernick adds
+# only its imported target to it.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(VT_PACKAGE_DIR lib/cmake/VersionTools)
+set(vt_doc_sources ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE)
+
+# Debian wants man pages and changelogs compressed, with no time stamp in the gzip header so that the
+# same source gives the same package.
+find_program(VT_GZIP gzip REQUIRED)
+function(vt_gzip source target)
+  execute_process(COMMAND ${VT_GZIP} -9 -n -c ${source} OUTPUT_FILE ${target} COMMAND_ERROR_IS_FATAL ANY)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+endfunction()
+vt_gzip(${PROJECT_SOURCE_DIR}/cmake/debian/changelog ${PROJECT_BINARY_DIR}/changelog.gz)
+
+# One program: its executable in build/bin, its man page, its documentation folder and its exported
+# target, all in the component `package`.
+function(vt_install_program program package)
+  set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VT_PROGRAM_DIR})
+  install(TARGETS ${program} EXPORT VersionTools${program}Targets
+          RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${package})
+  install(EXPORT VersionTools${program}Targets NAMESPACE VersionTools::
+          DESTINATION ${VT_PACKAGE_DIR} COMPONENT ${package})
+
+  vt_gzip(${PROJECT_SOURCE_DIR}/docs/man/${program}.1 ${PROJECT_BINARY_DIR}/${program}.1.gz)
+  install(FILES ${PROJECT_BINARY_DIR}/${program}.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${package})
+
+  # `copyright` is the licence under the name that Debian looks for.
+  set(doc ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package})
+  install(FILES ${vt_doc_sources} ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${doc} COMPONENT ${package})
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${doc} RENAME copyright COMPONENT ${package})
+endfunction()
+
+vt_install_program(Buildmark buildmark)
+if(VT_VERNICK)
+  vt_install_program(Vernick vernick)
+endif()
+
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/VersionToolsConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/VersionToolsConfig.cmake INSTALL_DESTINATION ${VT_PACKAGE_DIR} NO_SET_AND_CHECK_MACRO)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/VersionToolsConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+install(FILES
+  ${PROJECT_BINARY_DIR}/VersionToolsConfig.cmake
+  ${PROJECT_BINARY_DIR}/VersionToolsConfigVersion.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/VersionToolsFunctions.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/VersionToolsSeed.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/VersionToolsScan.cmake
+  DESTINATION ${VT_PACKAGE_DIR} COMPONENT buildmark)

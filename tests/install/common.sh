@@ -1,0 +1,57 @@
+# Shared by the install tests: sourced with the arguments SCRATCH SOURCE_ROOT BUILD_DIR CONFIG CXX.
+set -euo pipefail
+scratch=$1 source_root=$2 build_dir=$3 config=${4:-noconfig} cxx=$5
+rm -rf "$scratch"
+mkdir -p "$scratch"
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+# expect_equal WHAT EXPECTED ACTUAL
+expect_equal() {
+  [[ $2 == "$3" ]] || fail "$1: expected [$2], got [$3]"
+}
+
+# The files under a folder, one relative path a line, sorted.
+file_list() {
+  (cd "$1" && find . -type f -printf '%P\n' | LC_ALL=C sort)
+}
+
+# expected_files CONFIG COMPONENT...: the files that those install components hold, sorted.
+expected_files() {
+  local config=$1
+  shift
+  awk -v components=" $* " -v config="$config" \
+    '!/^#/ && index(components, " " $1 " ") { sub("CONFIG", config, $2); print $2 }' \
+    "$source_root/tests/install/installedFiles.txt" | LC_ALL=C sort
+}
+
+# Vernick's silent run needs no display; where it still does, the builds get a private Xvfb, which
+# is shut down when the test ends.
+unset DISPLAY WAYLAND_DISPLAY
+give_vernick_a_display_if_needed() {
+  local vernick=$1 probe=$scratch/vernick-probe
+  mkdir -p "$probe"
+  cp "$source_root/examples/hello/version.xml" "$probe/"
+  if (cd "$probe" && timeout 30 "$vernick" --silent >/dev/null 2>&1); then
+    return
+  fi
+  echo "Vernick needs a display here: starting Xvfb"
+  Xvfb -displayfd 3 -nolisten tcp 3>"$scratch/display-number" 2>/dev/null &
+  xvfb_pid=$!
+  trap 'kill "$xvfb_pid"' EXIT
+  for _ in $(seq 100); do
+    [[ -s $scratch/display-number ]] && break
+    sleep 0.1
+  done
+  [[ -s $scratch/display-number ]] || fail "Xvfb did not start"
+  export DISPLAY=:$(cat "$scratch/display-number")
+}
+
+# configure_consumer SOURCE BUILD GENERATOR PREFIX: a CMake project that finds the tools in PREFIX.
+configure_consumer() {
+  cmake -S "$1" -B "$2" -G "$3" -DCMAKE_PREFIX_PATH="$4" -DCMAKE_CXX_COMPILER="$cxx" >/dev/null ||
+    fail "configuring $1 with $3 against $4"
+}

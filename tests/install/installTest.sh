@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# `cmake --install` into a scratch prefix gives exactly the programs, their man pages, the
+# documentation and the CMake package; a consumer project with two targets then builds against
+# that prefix with both generators and -j8, and each build step raises each version exactly once.
+#   installTest.sh SCRATCH SOURCE_ROOT BUILD_DIR CONFIG CXX
+source "$(dirname "$0")/common.sh"
+
+prefix=$scratch/prefix
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+expect_equal "installed files" "$(expected_files "$config" buildmark vernick)" "$(file_list "$prefix")"
+for page in Buildmark Vernick; do
+  warnings=$(man --warnings=all -l "$prefix/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
+  warnings+=$(zcat "$prefix/share/man/man1/$page.1.gz" | groff -ww -z -man -Tutf8 2>&1)
+  expect_equal "man page $page: warnings" "" "$warnings"
+done
+
+# Misuse fails at configure time, naming the function and what is wrong: NAME|CALLS|MESSAGE, where
+# \n separates calls.
+misuse=(
+  "unknown argument|buildmark_version_header(app CONFIGS app.conf)|buildmark_version_header: unknown arguments: CONFIGS;app.conf"
+  "missing committed file|vernick_version_header(app VERSION_XML none.xml)|none.xml does not exist"
+  "header path|buildmark_version_header(app HEADER gen/appVersion.h)|HEADER is a file name, not a path: gen/appVersion.h"
+  "second call|vernick_version_header(app)\\nvernick_version_header(app)|app has its version step already"
+  "no such target|buildmark_version_header(nothing)|there is no target named nothing"
+  "other directory|add_subdirectory(sub)|call it in the directory that creates app"
+  "no sources|add_custom_target(tool)\\nbuildmark_version_header(tool)|tool compiles no sources of its own"
+)
+for case in "${misuse[@]}"; do
+  IFS='|' read -r name calls message <<<"$case"
+  project=$scratch/misuse/${name// /-}
+  mkdir -p "$project/sub"
+  cp "$source_root"/examples/hello/{appVersion.conf,version.xml,hello.cpp} "$project/"
+  echo "buildmark_version_header(app)" >"$project/sub/CMakeLists.txt"
+  printf 'cmake_minimum_required(VERSION 3.22)\nproject(Misuse LANGUAGES CXX)\n%s\nadd_executable(app hello.cpp)\n%b\n' \
+    "find_package(VersionTools CONFIG REQUIRED)" "$calls" >"$project/CMakeLists.txt"
+  if cmake -S "$project" -B "$project/build" -DCMAKE_PREFIX_PATH="$prefix" >"$project.log" 2>&1; then
+    fail "misuse, $name: configured"
+  fi
+  [[ $(tr -s ' \n' ' ' <"$project.log") == *"$message"* ]] || { cat "$project.log"; fail "misuse, $name: no \"$message\""; }
+done
+
+give_vernick_a_display_if_needed "$prefix/bin/Vernick"
+
+# What the two programs print, "alpha-line / beta-line".
+printed() {
+  echo "$("$1/alpha") / $("$1/beta")"
+}
+
+# The names, times and bytes of the headers and working copies: a build with nothing to do leaves them.
+state() {
+  local file
+  (cd "$1" && find alpha-version beta-version -type f | LC_ALL=C sort | while read -r file; do
+    stat -c '%n %y' "$file" && cat "$file"
+  done)
+}
+
+# The printed versions are the headers' own.
+check_headers_match() {
+  local b=$1 target header full
+  for target in alpha beta; do
+    header=$b/$target-version/appVersion.h
+    [[ $target == beta ]] && header=$b/$target-version/betaVersion.h
+    full=$(sed -n 's/^#define FULL_VERSION *"\(.*\)"$/\1/p' "$header")
+    full+="|$(sed -n 's/^static constexpr std::string_view fullVersion = "\(.*\)";$/\1/p' "$b/$target-version/version.h")"
+    expect_equal "$target prints its headers" "$full" "$("$b/$target")"
+  done
+}
+
+for generator in "Unix Makefiles" Ninja; do
+  src=$scratch/consumer-${generator// /}
+  b=$src-build
+  cp -r "$source_root/tests/install/consumer" "$src"
+  configure_consumer "$src" "$b" "$generator" "$prefix"
+
+  cmake --build "$b" -j 8 >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: first build"; }
+  expect_equal "$generator: first build" "1.3.2.0 build 42|1.3.2 b42 / 2.0.0.0 build 8|0.9.1 b8" "$(printed "$b")"
+  check_headers_match "$b"
+
+  before=$(state "$b")
+  cmake --build "$b" -j 8 >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: no-op build"; }
+  expect_equal "$generator: a build with nothing to do changes no version file" "$before" "$(state "$b")"
+  diff -r "$source_root/tests/install/consumer" "$src" || fail "$generator: the build wrote to the source tree"
+
+  # Touched, not changed: only beta's Buildmark step runs again.
+  touch "$src/beta.conf"
+  cmake --build "$b" -j 8 >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: build after touching beta.conf"; }
+  expect_equal "$generator: after touching beta.conf" "1.3.2.0 build 42|1.3.2 b42 / 2.0.0.0 build 9|0.9.1 b8" "$(printed "$b")"
+
+  # A changed source rebuilds both programs: each of the four steps raises once.
+  echo "// changed" >>"$src/program.cpp"
+  cmake --build "$b" -j 8 >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: build after a change"; }
+  expect_equal "$generator: after changing the source" "1.3.2.0 build 43|1.3.2 b43 / 2.0.0.0 build 10|0.9.1 b9" "$(printed "$b")"
+  check_headers_match "$b"
+
+  # So does a changed header that the source includes.
+  echo "// changed" >>"$src/separator.h"
+  cmake --build "$b" -j 8 >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: build after changing a header"; }
+  expect_equal "$generator: after changing a header" "1.3.2.0 build 44|1.3.2 b44 / 2.0.0.0 build 11|0.9.1 b10" "$(printed "$b")"
+  before=$(state "$b")
+  cmake --build "$b" -j 8 >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: second no-op build"; }
+  expect_equal "$generator: a second build with nothing to do changes no version file" "$before" "$(state "$b")"
+
+  # A changed committed file replaces the working copy: the count goes on from its number.
+  sed -i 's#<build>41</build>#<build>100</build>#' "$src/alpha.xml"
+  cmake --build "$b" -j 8 >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: build after editing alpha.xml"; }
+  expect_equal "$generator: after editing alpha.xml" "1.3.2.0 build 44|1.3.2 b101 / 2.0.0.0 build 11|0.9.1 b10" "$(printed "$b")"
+
+  # A clean keeps the raised numbers; the build after it raises each once.
+  cmake --build "$b" --target clean >/dev/null
+  cmake --build "$b" -j 8 >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: build after clean"; }
+  expect_equal "$generator: after a clean" "1.3.2.0 build 45|1.3.2 b102 / 2.0.0.0 build 12|0.9.1 b11" "$(printed "$b")"
+done
+echo "install and consumer builds: OK"
