@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <cstdio>
+#include <cwchar>
 #include <stdexcept>
 
 #include "zyl_toolsBox/linkTarget.h"
