@@ -12,6 +12,13 @@ packages=(
   xvfb xauth xdotool openbox wmctrl x11-utils
   file dpkg-dev lintian man-db
 )
+# The Windows build of Buildmark: the mingw-w64 cross compiler and windres, Wine to run its tests,
+# pefile to read its version resource back.
+packages+=(
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+  wine wine64
+  python3-pefile
+)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -18,5 +18,9 @@ public:
     virtual ~confLock();
 
 private:
+#ifdef _WIN32
+    void* mutex = nullptr;  // the named mutex that stands for the folder
+#else
     int descriptor = -1;
+#endif
 };

@@ -60,7 +60,7 @@ incrementMode::incrementMode(const commandOptions& options) {
     if (info.buildNumber == std::numeric_limits<std::int32_t>::max())
         throw std::overflow_error("Build number overflow: " + std::to_string(info.buildNumber) + " cannot be raised");
     ++info.buildNumber;
-    info.buildDate = clock.now("%F %T");
+    info.buildDate = clock.now("%Y-%m-%d %H:%M:%S");  // %F %T, which the Windows C library lacks
     // Both files are written before either is committed, so that the disk takes them in one go. A header
     // that cannot be written still leaves the configuration raised, as when the two are written in turn.
     const auto conf = prepareBuildInfo(options.confFileName, info);

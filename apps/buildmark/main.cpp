@@ -1,6 +1,10 @@
 // Buildmark: keeps a product's build information in a configuration file and turns it into a header.
 #include <exception>
 #include <iostream>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "appVersion.h"
 #include "commandOptions.h"
@@ -17,6 +21,10 @@ int main(int argc, char* argv[]) {
     // killing the run.
     zyl_toolsBox::atomicFile::ignoreWriteSignals();
 
+#ifdef _WIN32
+    // Answers are read as the configuration is, CR LF taken apart by readLine; a Ctrl-Z is no end of input.
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
     std::cout << "Buildmark - " << FULL_VERSION << "\n" << BUILD_DATE << " - " << COPYRIGHT << "\n";
     if (!parseOptions(argc, argv, options)) return -1;
     try {

@@ -1,6 +1,5 @@
 #include "logConsoleGUI.h"
 
-#include <ctime>
 #include <iostream>
 #include <stdexcept>
 
@@ -22,11 +21,14 @@ logConsoleGUI::~logConsoleGUI() {
     consoleWindow::release();
 }
 
-std::string logConsoleGUI::getTimeStamp() {
-    const std::time_t now = std::time(nullptr);
+std::string timeStamp(std::time_t when) {
     char text[20];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", std::localtime(&when));
     return std::string(text) + " - ";
+}
+
+std::string logConsoleGUI::getTimeStamp() {
+    return timeStamp(std::time(nullptr));
 }
 
 }  // namespace zylTools

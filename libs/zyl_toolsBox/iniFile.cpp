@@ -26,7 +26,8 @@ void iniFile::load(const std::string& name) {
     fileName = name;
     clear();
     currentSection.clear();
-    std::ifstream in(name);
+    // Bytes as they are: readLine takes CR LF apart itself, and Windows' text mode would end at a Ctrl-Z.
+    std::ifstream in(name, std::ios::binary);
     if (!in) throw std::runtime_error("Unable to open conf file");
     // The file's bytes become the store's texts, read into a buffer of their own size: no line is copied.
     std::error_code unknown;

@@ -6,6 +6,7 @@
 
 #include "buildInfo.h"
 #include "expectError.h"
+#include "platformText.h"
 #include "replaced.h"
 #include "sampleFiles.h"
 #include "scratchFolder.h"
@@ -141,7 +142,7 @@ TEST(readBuildInfo, failsWholeOnAnUnreadableFileOrABadNumber) {
 TEST(writeBuildInfo, writesThirteenLinesInKeyOrder) {
     scratchFolder folder;
     writeBuildInfo(folder.file("app.conf"), completeRecord());
-    EXPECT_EQ(folder.read("app.conf"), completeConf);
+    EXPECT_EQ(folder.read("app.conf"), platformText(completeConf));
 }
 
 TEST(writeBuildInfo, writesEmptyTextsAndNegativeNumbers) {
@@ -151,7 +152,7 @@ TEST(writeBuildInfo, writesEmptyTextsAndNegativeNumbers) {
     info.majorVersion = -3;
     info.buildNumber = -2147483647 - 1;
     writeBuildInfo(folder.file("app.conf"), info);
-    EXPECT_EQ(folder.read("app.conf"),
+    EXPECT_EQ(folder.read("app.conf"), platformText(
               "[buildInformation]\n"
               "buildDate = \n"
               "buildNumber = -2147483648\n"
@@ -164,14 +165,14 @@ TEST(writeBuildInfo, writesEmptyTextsAndNegativeNumbers) {
               "minorRevision = 0\n"
               "minorVersion = 0\n"
               "originalFilename = \n"
-              "productName = P\n");
+              "productName = P\n"));
 }
 
 TEST(writeBuildInfo, replacesEverythingTheFileHeldBefore) {
     scratchFolder folder;
     folder.write("app.conf", "# notes\n[aaa]\nkey = value\n[buildInformation]\nextra = 1\nbuildNumber = 1\n");
     writeBuildInfo(folder.file("app.conf"), completeRecord());
-    EXPECT_EQ(folder.read("app.conf"), completeConf);
+    EXPECT_EQ(folder.read("app.conf"), platformText(completeConf));
 }
 
 TEST(writeBuildInfo, readsBackAsTheSameRecord) {

@@ -8,19 +8,37 @@
 
 #include "childProcess.h"
 
-// The two lines every run starts with.
-extern const std::string banner;
-// The usage text that follows the banner.
-extern const std::string usage;
-// What every "-i" run prints on standard output: the banner and the mode's title.
-extern const std::string incrementOut;
+// Inline, so that the other tests' constants built from these at start-up find them made, whatever
+// order the linker puts the files in.
 
-// The lines that failures print on standard error.
-extern const std::string confNotRead;       // no configuration, or a number in it that does not convert
-extern const std::string confNotWritten;    // the configuration cannot be replaced
-extern const std::string headerNotWritten;  // the header cannot be replaced
-extern const std::string answerNotANumber;  // an --init answer to a number prompt without digits
-extern const std::string answerOutOfRange;  // an --init answer beyond the 32-bit range
+// The two lines every run starts with.
+inline const std::string banner =
+    "Buildmark - 1.0.0.0 build 9\n"
+    "2019-07-25 09:48:03 - Copyright (c) 2019 Zyl Software\n";
+
+// The usage text that follows the banner.
+inline const std::string usage =
+    "\n"
+    "Usage : Buildmark.exe [OPTIONS]...\n"
+    "\n"
+    "Options :\n"
+    "  -h, --help        show this help\n"
+    "      --init        initialize configuration file\n"
+    "  -i                increment build\n"
+    "  -f, --confFile    specify configuration file (default : appVersion.conf)\n"
+    "  -o, --headerFile  specify header file (default : appVersion.h)\n";
+
+// What every "-i" run prints on standard output: the banner and the mode's title.
+inline const std::string incrementOut = banner + "Auto-increment mode\n";
+
+// The lines that failures print on standard error: no configuration, or a number in it that does not
+// convert; the configuration or the header cannot be replaced; an --init answer to a number prompt
+// without digits, or beyond the 32-bit range.
+inline const std::string confNotRead = "Unable to open conf file\n";
+inline const std::string confNotWritten = "Unable to create conf file\n";
+inline const std::string headerNotWritten = "Unable to write header file\n";
+inline const std::string answerNotANumber = "invalid stoi argument\n";
+inline const std::string answerOutOfRange = "stoi argument out of range\n";
 
 // Runs Buildmark with `arguments` and waits for it.
 childResult runBuildmark(const std::vector<std::string>& arguments, const childSetup& setup);

@@ -15,13 +15,15 @@ struct childSetup {
 
     std::string folder;            // working directory
     std::string input;             // all of standard input; it ends after this
-    long long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes, none when negative
-    bool unprivileged = false;     // when the tests run as root: run as the user "nobody"
-    mode_t umask = 022;            // the file mode creation mask the program starts with
+    long long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes, none when negative (POSIX only)
+    bool unprivileged = false;     // when the tests run as root: run as the user "nobody" (POSIX only)
+    mode_t umask = 022;            // the file mode creation mask the program starts with (POSIX only)
 };
 
 struct childResult {
-    int status;  // the exit status, or the negated signal number that ended the process
+    // The exit status, or the negated signal number that ended the process. On Windows, an exit code
+    // from -255 to 255 reads as its low byte, as a POSIX shell shows it (-1 reads 255); others as they are.
+    int status;
     std::string out;
     std::string err;
 };
@@ -42,8 +44,14 @@ public:
 
 private:
     scratchFolder inputFolder;
+#ifdef _WIN32
+    void* process = nullptr;
+    void* out = nullptr;  // read ends of the pipes that capture the outputs
+    void* err = nullptr;
+#else
     pid_t pid = -1;
     int status = 0;
     int out = -1;  // read ends of the pipes that capture the outputs
     int err = -1;
+#endif
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "buildmarkRun.h"
+#include "platformText.h"
 
 TEST(commandLine, printsTheBannerThenTheUsageOrOneError) {
     const struct {
@@ -36,8 +37,8 @@ TEST(commandLine, printsTheBannerThenTheUsageOrOneError) {
         SCOPED_TRACE(trace);
         scratchFolder folder;
         const childResult result = runBuildmark(c.arguments, {folder.path()});
-        EXPECT_EQ(result.out, c.out);
-        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.out, platformText(c.out));
+        EXPECT_EQ(result.err, platformText(c.err));
         EXPECT_EQ(result.status, c.status);
         EXPECT_TRUE(folder.names().empty()) << "no mode may run";
     }

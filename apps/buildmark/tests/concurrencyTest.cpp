@@ -1,12 +1,13 @@
 // Parallel builds run Buildmark at the same time on one configuration: no run may lose another's raise.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include "buildmarkRun.h"
+#include "confLock.h"
+#include "platformText.h"
 #include "replaced.h"
 #include "sampleFiles.h"
 #include "stamps.h"
@@ -26,32 +27,32 @@ TEST(concurrency, fiftyRunsAtOnceRaiseTheBuildNumberByFifty) {
         children.push_back(std::make_unique<childProcess>(buildmarkCommand({"-i"}), childSetup{folder.path()}));
     for (auto& child : children) {
         const childResult result = child->wait();
-        EXPECT_EQ(result.out, incrementOut);
+        EXPECT_EQ(result.out, platformText(incrementOut));
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.status, 0);
     }
     const std::string conf = folder.read("appVersion.conf");
     const std::string header = folder.read("appVersion.h");
     const stamps found = stampsIn(conf + header);
-    EXPECT_EQ(conf, withStamps(replaced(raisedConf, "buildNumber = 10", "buildNumber = 59"), found));
-    EXPECT_EQ(header, withStamps(replaced(raisedHeader, " 10", " 59"), found));
+    EXPECT_EQ(conf, platformText(withStamps(replaced(raisedConf, "buildNumber = 10", "buildNumber = 59"), found)));
+    EXPECT_EQ(header, platformText(withStamps(replaced(raisedHeader, " 10", " 59"), found)));
     EXPECT_EQ(folder.names(), (names{"appVersion.conf", "appVersion.h"}));
 }
 
 TEST(concurrency, aRunWaitsForTheRunThatHoldsTheLock) {
     scratchFolder folder;
     folder.write("appVersion.conf", completeConf);
-    const int holder = open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    // The hold another run would have on the folder.
+    std::optional<confLock> holder(std::in_place, folder.file("appVersion.conf"));
     childProcess child(buildmarkCommand({"-i"}), {folder.path()});
     // However slow the machine, the run cannot get past the lock while it is held.
-    usleep(200 * 1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(child.running());
     EXPECT_EQ(folder.read("appVersion.conf"), completeConf);
-    close(holder);
+    holder.reset();
     const childResult result = child.wait();
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
     const std::string conf = folder.read("appVersion.conf");
-    EXPECT_EQ(conf, withStamps(raisedConf, stampsIn(conf)));
+    EXPECT_EQ(conf, platformText(withStamps(raisedConf, stampsIn(conf))));
 }

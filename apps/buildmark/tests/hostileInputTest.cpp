@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "buildmarkRun.h"
+#include "platformText.h"
 #include "replaced.h"
 #include "runCase.h"
 #include "sampleFiles.h"
@@ -70,11 +71,11 @@ void expectAnswers(const answersCase& c) {
     SCOPED_TRACE(c.name);
     scratchFolder folder;
     const childResult result = runBuildmark({"--init"}, {folder.path(), c.input});
-    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.err, platformText(c.err));
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(folder.names(), c.conf.empty() ? names{} : names{"appVersion.conf"});
     if (!c.conf.empty()) {
-        EXPECT_TRUE(sameBytes(c.conf, folder.read("appVersion.conf")));
+        EXPECT_TRUE(sameBytes(platformText(c.conf), folder.read("appVersion.conf")));
     }
 }
 
@@ -114,8 +115,8 @@ TEST(hostileInput, aLineOfMegabytesPassesThroughUnchanged) {
     // The guard opens the header and the date is the configuration's second line.
     const stamps found = stampsIn(header.substr(0, 64) + conf.substr(0, 64));
     EXPECT_TRUE(
-        sameBytes(withStamps(replaced(raisedConf, "productName = Tool", "productName = " + name), found), conf));
-    EXPECT_TRUE(sameBytes(withStamps(replaced(raisedHeader, "\"Tool\"", "\"" + name + "\""), found), header));
+        sameBytes(platformText(withStamps(replaced(raisedConf, "productName = Tool", "productName = " + name), found)), conf));
+    EXPECT_TRUE(sameBytes(platformText(withStamps(replaced(raisedHeader, "\"Tool\"", "\"" + name + "\""), found)), header));
 }
 
 TEST(hostileInput, bytesThatAreNotTextPassThroughUnchanged) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "buildmarkRun.h"
+#include "platformText.h"
 #include "replaced.h"
 #include "runCase.h"
 #include "sampleFiles.h"
@@ -171,5 +172,5 @@ TEST(incrementMode, twoRunsRaiseTheBuildNumberByTwo) {
     folder.write("appVersion.conf", completeConf);
     for (int run = 0; run < 2; ++run) EXPECT_EQ(runBuildmark({"-i"}, {folder.path()}).status, 0);
     const std::string conf = folder.read("appVersion.conf");
-    EXPECT_EQ(conf, withStamps(replaced(raisedConf, "buildNumber = 10", "buildNumber = 11"), stampsIn(conf)));
+    EXPECT_EQ(conf, platformText(withStamps(replaced(raisedConf, "buildNumber = 10", "buildNumber = 11"), stampsIn(conf))));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "buildmarkRun.h"
+#include "platformText.h"
 #include "stamps.h"
 
 void expectRun(const runCase& c) {
@@ -10,8 +11,8 @@ void expectRun(const runCase& c) {
     scratchFolder folder;
     for (const auto& [name, contents] : c.before) folder.write(name, contents);
     const childResult result = runBuildmark(c.arguments, {folder.path(), c.input});
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, platformText(c.out));
+    EXPECT_EQ(result.err, platformText(c.err));
     EXPECT_EQ(result.status, c.status);
 
     std::vector<std::string> expectedNames;
@@ -25,6 +26,9 @@ void expectRun(const runCase& c) {
     const stamps found = stampsIn(written);
     for (const auto& [name, contents] : c.after) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(folder.read(name), withStamps(contents, found));
+        // A file the run leaves as it was keeps its bytes; one it writes has the platform's line ends.
+        const auto before = c.before.find(name);
+        const bool kept = before != c.before.end() && before->second == contents;
+        EXPECT_EQ(folder.read(name), kept ? contents : platformText(withStamps(contents, found)));
     }
 }

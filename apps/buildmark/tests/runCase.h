@@ -14,7 +14,8 @@ struct runCase {
     std::string out;
     std::string err;
     int status;
-    // Every file of the folder afterwards; "@GUARD@" and "@DATE@" stand for the run's stamps.
+    // Every file of the folder afterwards; "@GUARD@" and "@DATE@" stand for the run's stamps. Outputs and
+    // the files the run writes are expected with the platform's line ends; a file equal to its `before` as it was.
     std::map<std::string, std::string> after;
 };
 

@@ -6,10 +6,15 @@
 namespace {
 
 void put(const char* name, const char* value) {
+#ifdef _WIN32
+    // An empty value removes the variable there, so Windows has no empty variable.
+    _putenv_s(name, value ? value : "");
+#else
     if (value)
         setenv(name, value, 1);
     else
         unsetenv(name);
+#endif
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "buildInfo.h"
 #include "incrementMode.h"
+#include "platformText.h"
 #include "replaced.h"
 #include "scratchFolder.h"
 #include "stamps.h"
@@ -32,7 +33,7 @@ TEST(selfDescription, configurationsAreWrittenAsWriteBuildInfoWritesThem) {
         streamCapture errors(std::cerr);
         writeBuildInfo(folder.file("copy.conf"), readBuildInfo(std::string(SOURCE_ROOT) + "/" + name));
         EXPECT_EQ(errors.text(), "");
-        EXPECT_EQ(folder.read("copy.conf"), sourceFile(name));
+        EXPECT_EQ(folder.read("copy.conf"), platformText(sourceFile(name)));
     }
 }
 
@@ -41,5 +42,6 @@ TEST(selfDescription, toolHeaderIsWhatItsConfigurationGives) {
     writeHeaderFile(folder.file("appVersion.h"),
                     readBuildInfo(std::string(SOURCE_ROOT) + "/apps/buildmark/appVersion.conf"));
     const std::string written = folder.read("appVersion.h");
-    EXPECT_EQ(replaced(written, stampsIn(written).guard, "20190725094803"), sourceFile("apps/buildmark/appVersion.h"));
+    EXPECT_EQ(replaced(written, stampsIn(written).guard, "20190725094803"),
+              platformText(sourceFile("apps/buildmark/appVersion.h")));
 }

@@ -1,5 +1,7 @@
 #include "stamps.h"
 
+#include <gtest/gtest.h>
+
 #include <regex>
 
 #include "replaced.h"
@@ -20,5 +22,8 @@ stamps stampsIn(const std::string& text) {
 }
 
 std::string withStamps(const std::string& expected, const stamps& found) {
+    // A placeholder for a stamp that the run did not write must not match an empty text.
+    if (expected.find("@GUARD@") != std::string::npos && found.guard.empty()) ADD_FAILURE() << "no guard was written";
+    if (expected.find("@DATE@") != std::string::npos && found.date.empty()) ADD_FAILURE() << "no date was written";
     return replaced(replaced(expected, "@GUARD@", found.guard), "@DATE@", found.date);
 }

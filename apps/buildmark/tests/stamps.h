@@ -11,5 +11,6 @@ struct stamps {
 
 // The first guard and the first date of their exact shape in `text`; empty when there is none.
 stamps stampsIn(const std::string& text);
-// `expected` with every "@GUARD@" and "@DATE@" replaced by `found`.
+// `expected` with every "@GUARD@" and "@DATE@" replaced by `found`; a test failure when `expected`
+// holds a placeholder whose stamp was not found.
 std::string withStamps(const std::string& expected, const stamps& found);

@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
+
+#include "scratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -18,15 +21,14 @@ namespace {
 class logConsoleGUITest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "logConsoleGUI-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        scratch = std::make_unique<scratchFolder>();
+        dir = scratch->path();
         previous = fs::current_path();
         fs::current_path(dir);
     }
     void TearDown() override {
         fs::current_path(previous);
-        fs::remove_all(dir);
+        scratch.reset();
     }
 
     static std::string contents(const fs::path& file) {
@@ -34,33 +36,35 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
+    std::unique_ptr<scratchFolder> scratch;
     fs::path dir;
     fs::path previous;
 };
+
+// Sets the time zone that the C library's local time follows; an empty zone removes the setting.
+void setZone(const std::string& zone) {
+#ifdef _WIN32
+    _putenv_s("TZ", zone.c_str());
+    _tzset();
+#else
+    if (zone.empty()) unsetenv("TZ");
+    else setenv("TZ", zone.c_str(), 1);
+    tzset();
+#endif
+}
 
 // Restores the time zone of the process when the test ends.
 class TimeZone {
 public:
     explicit TimeZone(const std::string& zone) {
         if (const char* old = std::getenv("TZ")) saved = old;
-        setenv("TZ", zone.c_str(), 1);
-        tzset();
+        setZone(zone);
     }
-    ~TimeZone() {
-        if (saved.empty()) unsetenv("TZ");
-        else setenv("TZ", saved.c_str(), 1);
-        tzset();
-    }
+    ~TimeZone() { setZone(saved); }
 
 private:
     std::string saved;
 };
-
-std::string localStamp(std::time_t when) {
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S - ", std::localtime(&when));
-    return text;
-}
 
 }  // namespace
 
@@ -70,7 +74,7 @@ TEST_F(logConsoleGUITest, EmptyNameCreatesNoFile) {
 }
 
 TEST_F(logConsoleGUITest, ExistingLogFileKeepsItsContent) {
-    std::ofstream("run.log") << "earlier line\n";
+    std::ofstream("run.log", std::ios::binary) << "earlier line\n";
     { zylTools::logConsoleGUI console("run.log"); }
     EXPECT_EQ(contents("run.log"), "earlier line\n");
 }
@@ -97,18 +101,24 @@ TEST_F(logConsoleGUITest, DestructionLeavesStandardStreamsUsable) {
     EXPECT_TRUE(std::cerr.good());
 }
 
-// The zone is chosen so that the local hour is 23 now: a 12-hour clock would read 11.
+// Two hours east of UTC, in the notation that both the POSIX and the Windows C library read.
 TEST_F(logConsoleGUITest, TimeStampIsLocalTimeOnTheTwentyFourHourClock) {
-    const std::time_t now = std::time(nullptr);
-    const int utcHour = std::gmtime(&now)->tm_hour;
-    TimeZone zone("XXX" + std::to_string(utcHour - 23));  // POSIX: local = UTC - offset
+    TimeZone zone("XXX-2");
+    const struct {
+        std::time_t when;
+        const char* stamp;
+    } clocks[] = {
+        {1614827167, "2021-03-04 05:06:07 - "},  // 03:06:07 UTC
+        {1640987999, "2021-12-31 23:59:59 - "},  // 21:59:59 UTC: a 12-hour clock would read 11
+    };
+    for (const auto& clock : clocks) EXPECT_EQ(zylTools::timeStamp(clock.when), clock.stamp);
+}
 
+TEST_F(logConsoleGUITest, TimeStampIsTheCurrentTime) {
     zylTools::logConsoleGUI console("");
     const std::time_t before = std::time(nullptr);
     const std::string stamp = console.getTimeStamp();
     const std::time_t after = std::time(nullptr);
-
     ASSERT_EQ(stamp.size(), 22u) << stamp;
-    EXPECT_EQ(stamp.substr(11, 2), "23") << stamp;
-    EXPECT_TRUE(stamp == localStamp(before) || stamp == localStamp(after)) << stamp;
+    EXPECT_TRUE(stamp == zylTools::timeStamp(before) || stamp == zylTools::timeStamp(after)) << stamp;
 }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "expectError.h"
+#include "platformText.h"
 #include "scratchFolder.h"
 #include "zyl_toolsBox/iniFile.h"
 
@@ -101,7 +102,7 @@ TEST(iniFile, saveWritesSectionsAndKeysInOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(saved(c.sections), c.expected);
+        EXPECT_EQ(saved(c.sections), platformText(c.expected));
     }
 }
 
@@ -111,7 +112,7 @@ TEST(iniFile, loadAndSaveNormaliseAFile) {
     iniFile file;
     file.load(folder.file("app.conf"));
     file.save(folder.file("app.conf"));
-    EXPECT_EQ(folder.read("app.conf"), "[s]\nk = v\n");
+    EXPECT_EQ(folder.read("app.conf"), platformText("[s]\nk = v\n"));
     EXPECT_EQ(file.fileName, folder.file("app.conf"));
 }
 

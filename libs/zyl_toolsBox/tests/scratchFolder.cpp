@@ -3,17 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
 scratchFolder::scratchFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/zyl-test-XXXXXX";
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a scratch folder");
-    folder = pattern;
+    const std::filesystem::path parent = std::filesystem::temp_directory_path();
+    std::random_device seed;
+    // A fresh name of our own, as mkdtemp would make, with what every platform's library offers.
+    for (int attempt = 0; attempt < 100 && folder.empty(); ++attempt) {
+        const std::string candidate = (parent / ("zyl-test-" + std::to_string(seed()))).string();
+        if (std::filesystem::create_directory(candidate)) folder = candidate;
+    }
+    if (folder.empty()) throw std::runtime_error("cannot create a scratch folder");
 }
 
 scratchFolder::~scratchFolder() {

@@ -7,7 +7,7 @@
 
 class scratchFolder {
 public:
-    // Creates the folder under $TMPDIR, or /tmp when that is not set.
+    // Creates the folder in the system's folder for temporary files ($TMPDIR, else /tmp, on POSIX).
     scratchFolder();
     scratchFolder(const scratchFolder&) = delete;
     scratchFolder& operator=(const scratchFolder&) = delete;

@@ -1,0 +1,55 @@
+// On Windows too, a file that may not be written stays exactly as it was, the run says which file
+// failed, and no temporary is left behind.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "buildmarkRun.h"
+#include "platformText.h"
+#include "sampleFiles.h"
+#include "stamps.h"
+
+namespace {
+
+using names = std::vector<std::string>;
+
+// Marks `path` read-only for the life of the object, so that the scratch folder can be removed afterwards.
+class readOnly {
+public:
+    explicit readOnly(std::string path) : path(std::move(path)) {
+        EXPECT_TRUE(SetFileAttributesA(this->path.c_str(), FILE_ATTRIBUTE_READONLY)) << this->path;
+    }
+    ~readOnly() { SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL); }
+    bool stillReadOnly() const { return (GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY) != 0; }
+
+private:
+    std::string path;
+};
+
+}  // namespace
+
+TEST(atomicWriteWin32, aReadOnlyFileStaysUntouched) {
+    const struct {
+        const char* readOnlyFile;
+        const char* err;
+        bool confRaised;
+    } cases[] = {
+        {"appVersion.conf", "Unable to create conf file\n", false},
+        {"appVersion.h", "Unable to write header file\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.readOnlyFile);
+        scratchFolder folder;
+        folder.write("appVersion.conf", completeConf);
+        folder.write("appVersion.h", earlierHeader);
+        const readOnly locked(folder.file(c.readOnlyFile));
+        const childResult result = runBuildmark({"-i"}, {folder.path()});
+        EXPECT_EQ(result.out, platformText(banner + "Auto-increment mode\n"));
+        EXPECT_EQ(result.err, platformText(c.err));
+        EXPECT_EQ(result.status, 255);
+        const std::string conf = folder.read("appVersion.conf");
+        EXPECT_EQ(conf, c.confRaised ? platformText(withStamps(raisedConf, stampsIn(conf))) : completeConf);
+        EXPECT_EQ(folder.read("appVersion.h"), earlierHeader);
+        EXPECT_TRUE(locked.stillReadOnly());
+        EXPECT_EQ(folder.names(), (names{"appVersion.conf", "appVersion.h"}));
+    }
+}

@@ -1,0 +1,62 @@
+// The Windows replacement: text line ends, a read-only file kept, and never a temporary left.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+
+#include "expectError.h"
+#include "scratchFolder.h"
+#include "zyl_toolsBox/atomicFile.h"
+
+using zyl_toolsBox::atomicFile;
+
+namespace {
+
+using names = std::vector<std::string>;
+
+void write(const std::string& path, const std::string& contents) {
+    atomicFile file(path, "Unable to write test file");
+    file.write(contents);
+    file.commit();
+}
+
+void expectFailure(const std::function<void()>& step) {
+    expectError<std::runtime_error>(step, "Unable to write test file");
+}
+
+}  // namespace
+
+TEST(atomicFileWin32, writesTextLineEndsOverOldAndIntoNewFiles) {
+    scratchFolder folder;
+    folder.write("old.txt", "old contents that are longer\r\n");
+    write(folder.file("old.txt"), "a\nb\n\nc");
+    write(folder.file("new.txt"), "[s]\nk = v\n");
+    EXPECT_EQ(folder.read("old.txt"), "a\r\nb\r\n\r\nc");
+    EXPECT_EQ(folder.read("new.txt"), "[s]\r\nk = v\r\n");
+    EXPECT_EQ(folder.names(), (names{"new.txt", "old.txt"}));
+}
+
+TEST(atomicFileWin32, keepsAReadOnlyFileAsItWas) {
+    scratchFolder folder;
+    folder.write("data.txt", "old\n");
+    const std::string path = folder.file("data.txt");
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    expectFailure([&] { write(path, "new\n"); });
+    EXPECT_NE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(folder.read("data.txt"), "old\n");
+    EXPECT_EQ(folder.names(), names{"data.txt"});
+}
+
+TEST(atomicFileWin32, leavesNoTemporaryWhenItFailsOrIsAbandoned) {
+    scratchFolder folder;
+    std::filesystem::create_directory(folder.file("folder.txt"));
+    folder.write("kept.txt", "old");
+    expectFailure([&] { write(folder.file("folder.txt"), "new"); });
+    expectFailure([&] { write(folder.file("missing/data.txt"), "new"); });
+    { atomicFile abandoned(folder.file("kept.txt"), "Unable to write test file"); }
+    EXPECT_EQ(folder.read("kept.txt"), "old");
+    EXPECT_EQ(folder.names(), (names{"folder.txt", "kept.txt"}));
+}

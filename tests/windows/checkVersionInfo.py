@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""Reads the version resource back from a Windows program and checks it against the values of the
+configuration it was built from, and the header Buildmark wrote for it against the Windows line ends."""
+import re
+import sys
+
+import pefile
+
+program, header = sys.argv[1], sys.argv[2]
+failures = []
+
+
+def expect(what, found, wanted):
+    if found != wanted:
+        failures.append(f"{what}: {found!r}, expected {wanted!r}")
+
+
+# The configuration holds build 41; the run that wrote the header raised it to 42.
+expected_strings = {
+    "CompanyName": "Nimbus Harbor Ltd",
+    "FileDescription": "Hello greeting program",
+    "FileVersion": "1.3.2.7",
+    "InternalName": "hello",
+    "LegalCopyright": "Copyright (c) 2024 Nimbus Harbor Ltd",
+    "OriginalFilename": "hello.exe",
+    "ProductName": "Hello",
+    "ProductVersion": "1.3.2.7 build 42",
+    "ShortVersion": "1.3",
+}
+
+pe = pefile.PE(program)
+strings = {}
+for info in pe.FileInfo[0]:
+    if info.Key == b"StringFileInfo":
+        for table in info.StringTable:
+            strings.update({k.decode(): v.decode() for k, v in table.entries.items()})
+for key, wanted in expected_strings.items():
+    expect(key, strings.get(key), wanted)
+if not re.fullmatch(r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d", strings.get("BuildDate", "")):
+    failures.append(f"BuildDate: {strings.get('BuildDate')!r} is no date and time")
+
+fixed = pe.VS_FIXEDFILEINFO[0]
+expect("FILEVERSION", (fixed.FileVersionMS >> 16, fixed.FileVersionMS & 0xFFFF,
+                       fixed.FileVersionLS >> 16, fixed.FileVersionLS & 0xFFFF), (1, 3, 2, 7))
+expect("PRODUCTVERSION", (fixed.ProductVersionMS >> 16, fixed.ProductVersionMS & 0xFFFF,
+                          fixed.ProductVersionLS >> 16, fixed.ProductVersionLS & 0xFFFF), (1, 3, 2, 42))
+
+text = open(header, "rb").read()
+expect("header lines ending in CR LF", text.count(b"\r\n"), 20)
+expect("header line feeds", text.count(b"\n"), 20)
+
+for failure in failures:
+    print(failure)
+print("version resource matches" if not failures else f"{len(failures)} mismatches")
+sys.exit(1 if failures else 0)
