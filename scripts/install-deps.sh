@@ -36,9 +36,11 @@ apt_get() {
   errors=$(mktemp)
   while true; do
     status=0
+    # Its errors go to a file first: a process substitution's tee may not have written them yet when
+    # they are read.
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=$((deadline - SECONDS)) "$@" \
-      2> >(tee "$errors" >&2) || status=$?
-    wait  # for tee
+      2>"$errors" || status=$?
+    cat "$errors" >&2
     if [ "$status" -eq 0 ] || ! grep -qiE 'could not get lock|unable to (acquire|lock)' "$errors"; then
       rm -f "$errors"
       return "$status"
