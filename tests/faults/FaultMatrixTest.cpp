@@ -13,6 +13,8 @@
 #include "FolderContents.h"
 #include "VernickProgram.h"
 
+using testsupport::ScratchFolder;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -211,7 +213,7 @@ TEST_P(FaultMatrixTest, LeavesEachFileOldOrExactlyNew) {
         ASSERT_FALSE(window.empty()) << "no dialog: " << run.err();
         VernickProgram::accept(window);
     }
-    EXPECT_EQ(run.wait(), c.status);
+    EXPECT_EQ(run.wait().status, c.status);
     EXPECT_EQ(run.err(), c.err);
 
     FolderContents after = contentsOf(folder.path());

@@ -15,6 +15,8 @@
 #include "FolderContents.h"
 #include "VernickProgram.h"
 
+using testsupport::ScratchFolder;
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -8,6 +8,8 @@
 #include "sampleFiles.h"
 #include "stamps.h"
 
+using testsupport::ScratchFolder;
+
 namespace {
 
 using names = std::vector<std::string>;
@@ -38,11 +40,11 @@ TEST(atomicWriteWin32, aReadOnlyFileStaysUntouched) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.readOnlyFile);
-        scratchFolder folder;
+        ScratchFolder folder;
         folder.write("appVersion.conf", completeConf);
         folder.write("appVersion.h", earlierHeader);
         const readOnly locked(folder.file(c.readOnlyFile));
-        const childResult result = runBuildmark({"-i"}, {folder.path()});
+        const testsupport::Finished result = runBuildmark({"-i"}, folder.path());
         EXPECT_EQ(result.out, platformText(banner + "Auto-increment mode\n"));
         EXPECT_EQ(result.err, platformText(c.err));
         EXPECT_EQ(result.status, 255);

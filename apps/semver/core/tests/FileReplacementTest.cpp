@@ -26,6 +26,8 @@
 #include "core/SemVer.h"
 #include "core/XmlFile.h"
 
+using testsupport::ScratchFolder;
+
 using core::semver::HeaderFile;
 using core::semver::SemVer;
 using core::semver::XmlFile;

@@ -13,6 +13,8 @@
 #include "ScratchFolder.h"
 #include "core/FolderLock.h"
 
+using testsupport::ScratchFolder;
+
 using core::semver::FolderLock;
 using namespace std::chrono_literals;
 

@@ -13,6 +13,7 @@
 #include "core/HeaderFile.h"
 #include "core/SemVer.h"
 
+using testsupport::ScratchFolder;
 using core::semver::HeaderFile;
 using core::semver::SemVer;
 

@@ -11,6 +11,8 @@
 #include "core/HeaderFile.h"
 #include "core/SemVer.h"
 
+using testsupport::ScratchFolder;
+
 using core::semver::HeaderFile;
 using core::semver::SemVer;
 using core::semver::VersionData;
