@@ -54,6 +54,10 @@ public:
     bool running();
     // Waits for the end, killing the program when it outlives its time limit, and returns what it left.
     Finished wait();
+#ifndef _WIN32
+    // Sends the signal `number` to the program while it has not been waited for.
+    void sendSignal(int number);
+#endif
     // What the program has written to each output so far.
     std::string out() const;
     std::string err() const;

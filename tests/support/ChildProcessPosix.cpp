@@ -71,7 +71,8 @@ ChildProcess::ChildProcess(const Launch& launch)
     const int in = open(inputFolder.file("in").c_str(), O_RDONLY | O_CLOEXEC);
     int outPipe[2];
     int errPipe[2];
-    if (in < 0 || pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
+    int started[2];  // its write end closes when the child has exec'd or given up
+    if (in < 0 || pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0 || pipe2(started, O_CLOEXEC) != 0)
         throw std::runtime_error("cannot prepare the standard streams");
     // Everything the child needs is made before the fork: other threads of the test may hold the allocator's
     // lock, so that only async-signal-safe calls may come between fork and exec.
@@ -100,6 +101,13 @@ ChildProcess::ChildProcess(const Launch& launch)
     close(in);
     close(outPipe[1]);
     close(errPipe[1]);
+    close(started[1]);
+    // Until the exec, the child holds the test's descriptors, locks among them; as posix_spawn does, the
+    // constructor returns only once they are gone.
+    char ignored = 0;
+    while (read(started[0], &ignored, 1) < 0 && errno == EINTR) {
+    }
+    close(started[0]);
     pipes[0] = outPipe[0];
     pipes[1] = errPipe[0];
     if (pid < 0) {
@@ -123,6 +131,10 @@ bool ChildProcess::running() {
     status = statusOf(raw);
     reaped = true;
     return false;
+}
+
+void ChildProcess::sendSignal(int number) {
+    if (!reaped) ::kill(pid, number);
 }
 
 long ChildProcess::readSome(int stream, char* buffer, std::size_t size) {
