@@ -32,11 +32,11 @@ private:
 TEST(atomicWriteWin32, aReadOnlyFileStaysUntouched) {
     const struct {
         const char* readOnlyFile;
-        const char* err;
+        const std::string& err;
         bool confRaised;
     } cases[] = {
-        {"appVersion.conf", "Unable to create conf file\n", false},
-        {"appVersion.h", "Unable to write header file\n", true},
+        {"appVersion.conf", confNotWritten, false},
+        {"appVersion.h", headerNotWritten, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.readOnlyFile);
@@ -45,7 +45,7 @@ TEST(atomicWriteWin32, aReadOnlyFileStaysUntouched) {
         folder.write("appVersion.h", earlierHeader);
         const readOnly locked(folder.file(c.readOnlyFile));
         const testsupport::Finished result = runBuildmark({"-i"}, folder.path());
-        EXPECT_EQ(result.out, platformText(banner + "Auto-increment mode\n"));
+        EXPECT_EQ(result.out, platformText(incrementOut));
         EXPECT_EQ(result.err, platformText(c.err));
         EXPECT_EQ(result.status, 255);
         const std::string conf = folder.read("appVersion.conf");
