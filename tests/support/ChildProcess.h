@@ -43,11 +43,13 @@ public:
     // The status of a run killed at its time limit.
     static constexpr int killedStatus = -9;
 
-    // Starts the program.
+    // Starts the program. On POSIX it returns once the child has exec'd (status 127 when it could not), so that
+    // no descriptor of the test, such as a lock, lingers in it.
     explicit ChildProcess(const Launch& launch);
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
-    // Kills the program if it still runs.
+    // Kills the program if it still runs. Like wait(), it returns once the outputs have ended: when every process
+    // that inherited them has ended too.
     virtual ~ChildProcess();
 
     // True while the program has not ended.
