@@ -13,6 +13,8 @@
 #include "FolderContents.h"
 #include "VernickProgram.h"
 
+using testsupport::ScratchFolder;
+
 namespace {
 
 struct Crowd {
@@ -32,10 +34,13 @@ TEST_P(ConcurrencyTest, RaisesTheCounterOncePerRun) {
     folder.write(program.recordFile, program.initialRecord);
     folder.write(program.headerFile, program.initialHeader);
     std::vector<std::unique_ptr<testsupport::ChildProcess>> runs;
-    for (int run = 0; run < GetParam().runs; ++run)
-        runs.push_back(std::make_unique<testsupport::ChildProcess>(program.launch(folder.path())));
+    for (int run = 0; run < GetParam().runs; ++run) {
+        testsupport::Launch launch = program.launch(folder.path());
+        launch.timeLimit = std::chrono::seconds(120);
+        runs.push_back(std::make_unique<testsupport::ChildProcess>(launch));
+    }
     for (auto& run : runs) {
-        EXPECT_EQ(run->wait(std::chrono::seconds(120)), 0);
+        EXPECT_EQ(run->wait().status, 0);
         EXPECT_EQ(run->err(), "");
     }
     const long long expected = program.initialCounter + GetParam().runs;
@@ -62,12 +67,15 @@ TEST_P(ConcurrencyTest, NoRunGoesOnWithoutTheLock) {
     RunSettings settings;
     settings.unprivileged = true;
     std::vector<std::unique_ptr<testsupport::ChildProcess>> runs;
-    for (int run = 0; run < 40; ++run)
-        runs.push_back(std::make_unique<testsupport::ChildProcess>(program.launch(folder.path(), settings)));
+    for (int run = 0; run < 40; ++run) {
+        testsupport::Launch launch = program.launch(folder.path(), settings);
+        launch.timeLimit = std::chrono::seconds(120);
+        runs.push_back(std::make_unique<testsupport::ChildProcess>(launch));
+    }
     const std::string message = program.name == "Buildmark" ? "Unable to lock conf file: Permission denied\n"
                                                              : "unable to lock version file: Permission denied\n";
     for (auto& run : runs) {
-        EXPECT_EQ(run->wait(std::chrono::seconds(120)), 255);
+        EXPECT_EQ(run->wait().status, 255);
         EXPECT_EQ(run->err(), message);
     }
     ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);

@@ -12,6 +12,9 @@
 #include "BuildmarkProgram.h"
 #include "FolderContents.h"
 #include "VernickProgram.h"
+#include "buildmarkRun.h"
+
+using testsupport::ScratchFolder;
 
 namespace {
 
@@ -135,9 +138,6 @@ Fault byteOrderMark(bool crlf) {
     };
 }
 
-const std::string confNotWritten = "Unable to create conf file\n";
-const std::string confNotRead = "Unable to open conf file\n";
-const std::string headerNotWritten = "Unable to write header file\n";
 const std::string xmlNotSaved = "unable to save version file: save xml file error\n";
 const std::string vernickHeaderNotWritten = "unable to write header file: unable to create header file\n";
 
@@ -211,7 +211,7 @@ TEST_P(FaultMatrixTest, LeavesEachFileOldOrExactlyNew) {
         ASSERT_FALSE(window.empty()) << "no dialog: " << run.err();
         VernickProgram::accept(window);
     }
-    EXPECT_EQ(run.wait(), c.status);
+    EXPECT_EQ(run.wait().status, c.status);
     EXPECT_EQ(run.err(), c.err);
 
     FolderContents after = contentsOf(folder.path());

@@ -16,6 +16,8 @@
 #include "VernickProgram.h"
 #include "core/FolderLock.h"
 
+using testsupport::ScratchFolder;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -84,7 +86,7 @@ protected:
     void expectIntact(const testsupport::Finished& run, const FolderContents& before, long long& counter,
                       Tally& tally) const {
         const Program& program = GetParam().program();
-        const bool killed = run.status == -1;
+        const bool killed = run.status == testsupport::ChildProcess::killedStatus;
         if (!killed) {
             EXPECT_EQ(run.status, 0);
             EXPECT_EQ(run.err, "");

@@ -3,13 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 
-namespace {
+using testsupport::ScratchFolder;
 
-// The user and group nobody, as which root's tests run programs that must meet file permissions.
-constexpr const char* nobody = "65534";
+namespace {
 
 // A folder that outlives every test of the process, readable by everyone.
 const ScratchFolder& publicFolder() {
@@ -37,20 +35,14 @@ void Program::prepareRun() const {}
 
 testsupport::Launch Program::launch(const std::string& folder, const RunSettings& settings) const {
     prepareRun();
-    testsupport::Launch result{{}, folder, environment, settings.fileSizeLimit};
-    std::vector<std::string>& args = result.args;
     // Root may write anything; the permission cases must meet a user that may not.
     const bool dropRoot = settings.unprivileged && geteuid() == 0;
-    if (dropRoot)
-        args = {"setpriv", std::string("--reuid=") + nobody, std::string("--regid=") + nobody, "--clear-groups"};
-    if (settings.killAfter > 0) {
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.4f", settings.killAfter);
-        args.insert(args.end(), {"timeout", "--signal=KILL", seconds});
-    }
-    args.push_back(dropRoot ? everyonesCopy() : executable);
+    testsupport::Launch result{{dropRoot ? everyonesCopy() : executable}, folder, environment};
+    result.fileSizeLimit = settings.fileSizeLimit;
+    result.unprivileged = settings.unprivileged;
+    if (settings.killAfter > 0) result.timeLimit = std::chrono::duration<double>(settings.killAfter);
     const std::vector<std::string>& own = settings.arguments.empty() ? raiseArguments : settings.arguments;
-    args.insert(args.end(), own.begin(), own.end());
+    result.args.insert(result.args.end(), own.begin(), own.end());
     return result;
 }
 

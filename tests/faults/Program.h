@@ -15,7 +15,7 @@ struct RunSettings {
     std::vector<std::string> arguments;  // empty for those of a run that raises the counter
     long fileSizeLimit = -1;             // bytes a file may grow to; negative for no limit
     bool unprivileged = false;           // when the tests run as root: run as the user nobody
-    double killAfter = 0;                // seconds after which SIGKILL ends the run; 0 for never
+    double killAfter = 0;                // seconds after which SIGKILL ends the run; 0 for the usual limit
 };
 
 class Program {
@@ -46,7 +46,7 @@ protected:
     // Whatever the program needs around it before a run starts, such as a display.
     virtual void prepareRun() const;
 
-    ScratchFolder workspace;  // where the checks write their files
+    testsupport::ScratchFolder workspace;  // where the checks write their files
 
 private:
     // The executable, copied once where every user may run it.

@@ -2,18 +2,16 @@
 // one or exactly the new one, and ends as that signal ends a process. A closed output stream (SIGPIPE) stops
 // nothing: the run goes on and writes its files.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <thread>
 
 #include "BuildmarkProgram.h"
 #include "FolderContents.h"
 #include "VernickProgram.h"
+
+using testsupport::ScratchFolder;
 
 namespace {
 
@@ -38,29 +36,16 @@ const SignalCase cases[] = {
 
 class SignalTest : public testing::TestWithParam<SignalCase> {};
 
-// Starts launch with every fsync slowed down; its pid.
-pid_t startSlowed(const testsupport::Launch& launch) {
-    std::vector<std::string> env = launch.env;
+// launch with every fsync slowed down.
+testsupport::Launch slowed(testsupport::Launch launch) {
+    std::vector<std::string>& env = launch.env;
     env.push_back("LD_PRELOAD=" SLOW_SYNC_PATH);
     // The sanitizers' runtime wants to come first; the preloaded library has nothing for them to watch.
     bool asanSet = false;
     for (std::string& entry : env)
         if (entry.rfind("ASAN_OPTIONS=", 0) == 0) asanSet = true, entry += ":verify_asan_link_order=0";
     if (!asanSet) env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-    std::vector<char*> argv;
-    for (const std::string& arg : launch.args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(launch.dir.c_str()) != 0) _exit(126);
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDOUT_FILENO);
-        for (std::string& entry : env) putenv(entry.data());
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
+    return launch;
 }
 
 // True once folder holds a hidden entry: a temporary that the run writes.
@@ -80,17 +65,15 @@ TEST_P(SignalTest, RemovesTheTemporariesAndEndsAsTheSignalDoes) {
     folder.write(program.headerFile, program.initialHeader);
     const FolderContents before = contentsOf(folder.path());
 
-    const pid_t run = startSlowed(program.launch(folder.path()));
-    ASSERT_GT(run, 0);
+    testsupport::ChildProcess run(slowed(program.launch(folder.path())));
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     bool writing = false;
     while (!(writing = holdsTemporary(folder.path())) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(1ms);
     EXPECT_TRUE(writing) << "no temporary seen";
-    kill(run, c.signal);
-    int status = 0;
-    ASSERT_EQ(waitpid(run, &status, 0), run);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status;
+    run.sendSignal(c.signal);
+    const int status = run.wait().status;
+    EXPECT_EQ(status, -c.signal) << "status " << status;
 
     // Caught while a file was on its way to disk, mostly the record: each file the old one or exactly the new
     // one, the header never ahead of the record, and nothing else.

@@ -13,6 +13,8 @@
 #include "FolderContents.h"
 #include "VernickProgram.h"
 
+using testsupport::ScratchFolder;
+
 namespace {
 
 namespace fs = std::filesystem;

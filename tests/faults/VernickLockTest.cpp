@@ -8,6 +8,8 @@
 #include "FolderContents.h"
 #include "VernickProgram.h"
 
+using testsupport::ScratchFolder;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -29,7 +31,7 @@ protected:
     // Accepts the open dialog; expects its run to end as usual.
     void acceptDialog() {
         VernickProgram::accept(window);
-        EXPECT_EQ(holder->wait(), 0) << holder->err();
+        EXPECT_EQ(holder->wait().status, 0) << holder->err();
     }
 
     const Program& vernick = VernickProgram::instance();
@@ -43,7 +45,9 @@ protected:
 TEST_F(VernickLockTest, ASilentRunGivesUpAfterABoundedWait) {
     const FolderContents before = contentsOf(folder.path());
     const auto start = std::chrono::steady_clock::now();
-    const testsupport::Finished second = testsupport::runToEnd(vernick.launch(folder.path()), patience * 2);
+    testsupport::Launch launch = vernick.launch(folder.path());
+    launch.timeLimit = patience * 2;
+    const testsupport::Finished second = testsupport::runToEnd(launch);
     EXPECT_GE(std::chrono::steady_clock::now() - start, patience);
     EXPECT_EQ(second.status, 255);
     EXPECT_EQ(second.err, "unable to lock version file: another Vernick run holds this folder\n");
@@ -59,7 +63,7 @@ TEST_F(VernickLockTest, ASilentRunGoesOnOnceTheDialogIsAccepted) {
     // Time to reach the lock; on a slower machine it comes later and simply finds the folder free.
     sleep(1);
     acceptDialog();
-    EXPECT_EQ(second.wait(), 0) << second.err();
+    EXPECT_EQ(second.wait().status, 0) << second.err();
     EXPECT_EQ(vernick.recordCounter(folder.read(vernick.recordFile)), vernick.initialCounter + 2);
     EXPECT_EQ(vernick.headerCounter(folder.read(vernick.headerFile)), vernick.initialCounter + 2);
 }

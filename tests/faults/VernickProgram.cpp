@@ -17,7 +17,9 @@ namespace {
 
 // A tool such as xdotool run to its end on the tests' display.
 testsupport::Finished tool(const std::vector<std::string>& args) {
-    return testsupport::runToEnd({args}, std::chrono::seconds(30));
+    testsupport::Launch launch{args};
+    launch.timeLimit = std::chrono::seconds(30);
+    return testsupport::runToEnd(launch);
 }
 
 // A "static constexpr type name = value;" line.

@@ -15,6 +15,8 @@
 #include "core/AtomicFile.h"
 #include "zyl_toolsBox/atomicFile.h"
 
+using testsupport::ScratchFolder;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -11,6 +11,8 @@
 #include "sampleFiles.h"
 #include "stamps.h"
 
+using testsupport::ScratchFolder;
+
 namespace {
 
 using names = std::vector<std::string>;
@@ -18,11 +20,11 @@ using names = std::vector<std::string>;
 }  // namespace
 
 TEST(atomicWrite, aFullDiskLeavesTheConfigurationIntact) {
-    scratchFolder folder;
+    ScratchFolder folder;
     folder.write("appVersion.conf", completeConf);
-    childSetup setup{folder.path()};
-    setup.fileSizeLimit = 0;
-    const childResult result = runBuildmark({"-i"}, setup);
+    testsupport::Launch launch = buildmarkLaunch({"-i"}, folder.path());
+    launch.fileSizeLimit = 0;
+    const testsupport::Finished result = testsupport::runToEnd(launch);
     EXPECT_EQ(result.out, incrementOut);
     EXPECT_EQ(result.err, confNotWritten);
     EXPECT_EQ(result.status, 255);
@@ -35,12 +37,12 @@ TEST(atomicWrite, aFullDiskLeavesTheEarlierHeaderIntact) {
     const long long limit = 512;
     ASSERT_LT(raisedConf.size(), limit);
     ASSERT_GT(earlierHeader.size(), limit);
-    scratchFolder folder;
+    ScratchFolder folder;
     folder.write("appVersion.conf", completeConf);
     folder.write("appVersion.h", earlierHeader);
-    childSetup setup{folder.path()};
-    setup.fileSizeLimit = limit;
-    const childResult result = runBuildmark({"-i"}, setup);
+    testsupport::Launch launch = buildmarkLaunch({"-i"}, folder.path());
+    launch.fileSizeLimit = limit;
+    const testsupport::Finished result = testsupport::runToEnd(launch);
     EXPECT_EQ(result.out, incrementOut);
     EXPECT_EQ(result.err, headerNotWritten);
     EXPECT_EQ(result.status, 255);
@@ -71,23 +73,22 @@ TEST(atomicWrite, aReadOnlyFileStaysUntouched) {
         {"header", {"-i"}, "", "appVersion.h", incrementOut, headerNotWritten, true},
     };
     // The build tree may be out of an ordinary user's reach (say, under /root), so they run a copy.
-    scratchFolder program;
+    ScratchFolder program;
     ASSERT_EQ(chmod(program.path().c_str(), 0755), 0);
     std::filesystem::copy_file(BUILDMARK_EXE, program.file("Buildmark"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        scratchFolder folder;
+        ScratchFolder folder;
         // Root may write anything, so as root the program runs as an ordinary user.
         ASSERT_EQ(chmod(folder.path().c_str(), 0777), 0);
         folder.write("appVersion.conf", completeConf);
         folder.write("appVersion.h", earlierHeader);
         ASSERT_EQ(chmod(folder.file("appVersion.conf").c_str(), 0666), 0);
         ASSERT_EQ(chmod(folder.file(c.readOnly).c_str(), 0444), 0);
-        childSetup setup{folder.path(), c.input};
-        setup.unprivileged = true;
-        std::vector<std::string> command{program.file("Buildmark")};
-        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
-        const childResult result = childProcess(command, setup).wait();
+        testsupport::Launch launch{{program.file("Buildmark")}, folder.path(), {}, c.input};
+        launch.unprivileged = true;
+        launch.args.insert(launch.args.end(), c.arguments.begin(), c.arguments.end());
+        const testsupport::Finished result = testsupport::runToEnd(launch);
         if (!c.out.empty()) {
             EXPECT_EQ(result.out, c.out);
         }
@@ -102,13 +103,13 @@ TEST(atomicWrite, aReadOnlyFileStaysUntouched) {
 }
 
 TEST(atomicWrite, linksStayLinksAndTheirTargetsAreReplaced) {
-    scratchFolder folder;
+    ScratchFolder folder;
     ASSERT_EQ(mkdir(folder.file("real").c_str(), 0755), 0);
     folder.write("real/app.conf", completeConf);
     folder.write("real/app.h", earlierHeader);
     ASSERT_EQ(symlink("real/app.conf", folder.file("appVersion.conf").c_str()), 0);
     ASSERT_EQ(symlink(folder.file("real/app.h").c_str(), folder.file("appVersion.h").c_str()), 0);
-    const childResult result = runBuildmark({"-i"}, {folder.path()});
+    const testsupport::Finished result = runBuildmark({"-i"}, folder.path());
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(isLink(folder.file("appVersion.conf")));
@@ -121,12 +122,12 @@ TEST(atomicWrite, linksStayLinksAndTheirTargetsAreReplaced) {
 }
 
 TEST(atomicWrite, filesKeepTheirPermissionsAndNewOnesFollowTheUmask) {
-    scratchFolder folder;
+    ScratchFolder folder;
     folder.write("appVersion.conf", completeConf);
     ASSERT_EQ(chmod(folder.file("appVersion.conf").c_str(), 0604), 0);
-    childSetup setup{folder.path()};
-    setup.umask = 027;
-    EXPECT_EQ(runBuildmark({"-i"}, setup).status, 0);
+    testsupport::Launch launch = buildmarkLaunch({"-i"}, folder.path());
+    launch.umask = 027;
+    EXPECT_EQ(testsupport::runToEnd(launch).status, 0);
     EXPECT_EQ(permissions(folder.file("appVersion.conf")), 0604u);
     EXPECT_EQ(permissions(folder.file("appVersion.h")), 0640u);
 }

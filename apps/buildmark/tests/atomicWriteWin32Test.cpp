@@ -8,6 +8,8 @@
 #include "sampleFiles.h"
 #include "stamps.h"
 
+using testsupport::ScratchFolder;
+
 namespace {
 
 using names = std::vector<std::string>;
@@ -30,20 +32,20 @@ private:
 TEST(atomicWriteWin32, aReadOnlyFileStaysUntouched) {
     const struct {
         const char* readOnlyFile;
-        const char* err;
+        const std::string& err;
         bool confRaised;
     } cases[] = {
-        {"appVersion.conf", "Unable to create conf file\n", false},
-        {"appVersion.h", "Unable to write header file\n", true},
+        {"appVersion.conf", confNotWritten, false},
+        {"appVersion.h", headerNotWritten, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.readOnlyFile);
-        scratchFolder folder;
+        ScratchFolder folder;
         folder.write("appVersion.conf", completeConf);
         folder.write("appVersion.h", earlierHeader);
         const readOnly locked(folder.file(c.readOnlyFile));
-        const childResult result = runBuildmark({"-i"}, {folder.path()});
-        EXPECT_EQ(result.out, platformText(banner + "Auto-increment mode\n"));
+        const testsupport::Finished result = runBuildmark({"-i"}, folder.path());
+        EXPECT_EQ(result.out, platformText(incrementOut));
         EXPECT_EQ(result.err, platformText(c.err));
         EXPECT_EQ(result.status, 255);
         const std::string conf = folder.read("appVersion.conf");

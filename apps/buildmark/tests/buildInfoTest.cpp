@@ -9,8 +9,10 @@
 #include "platformText.h"
 #include "replaced.h"
 #include "sampleFiles.h"
-#include "scratchFolder.h"
+#include "ScratchFolder.h"
 #include "streamCapture.h"
+
+using testsupport::ScratchFolder;
 
 namespace {
 
@@ -112,7 +114,7 @@ TEST(readBuildInfo, readsTheRecordAndReportsMissingKeysInOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        scratchFolder folder;
+        ScratchFolder folder;
         folder.write("app.conf", c.contents);
         streamCapture errors(std::cerr);
         EXPECT_EQ(readBuildInfo(folder.file("app.conf")), c.expected);
@@ -132,7 +134,7 @@ TEST(readBuildInfo, failsWholeOnAnUnreadableFileOrABadNumber) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        scratchFolder folder;
+        ScratchFolder folder;
         if (c.contents) folder.write("app.conf", c.contents);
         streamCapture errors(std::cerr);
         expectError<std::runtime_error>([&] { readBuildInfo(folder.file("app.conf")); }, "Unable to open conf file");
@@ -140,13 +142,13 @@ TEST(readBuildInfo, failsWholeOnAnUnreadableFileOrABadNumber) {
 }
 
 TEST(writeBuildInfo, writesThirteenLinesInKeyOrder) {
-    scratchFolder folder;
+    ScratchFolder folder;
     writeBuildInfo(folder.file("app.conf"), completeRecord());
     EXPECT_EQ(folder.read("app.conf"), platformText(completeConf));
 }
 
 TEST(writeBuildInfo, writesEmptyTextsAndNegativeNumbers) {
-    scratchFolder folder;
+    ScratchFolder folder;
     buildInfo info;
     info.productName = "P";
     info.majorVersion = -3;
@@ -169,14 +171,14 @@ TEST(writeBuildInfo, writesEmptyTextsAndNegativeNumbers) {
 }
 
 TEST(writeBuildInfo, replacesEverythingTheFileHeldBefore) {
-    scratchFolder folder;
+    ScratchFolder folder;
     folder.write("app.conf", "# notes\n[aaa]\nkey = value\n[buildInformation]\nextra = 1\nbuildNumber = 1\n");
     writeBuildInfo(folder.file("app.conf"), completeRecord());
     EXPECT_EQ(folder.read("app.conf"), platformText(completeConf));
 }
 
 TEST(writeBuildInfo, readsBackAsTheSameRecord) {
-    scratchFolder folder;
+    ScratchFolder folder;
     const buildInfo info = changed([](buildInfo& i) {
         i.companyName = "Acme \"Tools\" \\ Co";
         i.copyright = "";
@@ -187,7 +189,7 @@ TEST(writeBuildInfo, readsBackAsTheSameRecord) {
 }
 
 TEST(writeBuildInfo, reportsAFileThatCannotBeCreated) {
-    scratchFolder folder;
+    ScratchFolder folder;
     expectError<std::runtime_error>([&] { writeBuildInfo(folder.file("missing/app.conf"), completeRecord()); },
                                     "Unable to create conf file");
 }

@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <sstream>
 
-std::vector<std::string> buildmarkCommand(const std::vector<std::string>& arguments) {
+testsupport::Launch buildmarkLaunch(const std::vector<std::string>& arguments, const std::string& folder,
+                                    const std::string& input) {
     std::vector<std::string> command;
     // Words separated by blanks; none of the launchers it is meant for needs quoting.
     if (const char* launcher = std::getenv("BUILDMARK_LAUNCHER")) {
@@ -12,9 +13,10 @@ std::vector<std::string> buildmarkCommand(const std::vector<std::string>& argume
     }
     command.push_back(BUILDMARK_EXE);
     command.insert(command.end(), arguments.begin(), arguments.end());
-    return command;
+    return {command, folder, {}, input};
 }
 
-childResult runBuildmark(const std::vector<std::string>& arguments, const childSetup& setup) {
-    return childProcess(buildmarkCommand(arguments), setup).wait();
+testsupport::Finished runBuildmark(const std::vector<std::string>& arguments, const std::string& folder,
+                                   const std::string& input) {
+    return testsupport::runToEnd(buildmarkLaunch(arguments, folder, input));
 }

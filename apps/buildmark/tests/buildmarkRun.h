@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "childProcess.h"
+#include "ChildProcess.h"
 
 // Inline, so that the other tests' constants built from these at start-up find them made, whatever
 // order the linker puts the files in.
@@ -40,7 +40,10 @@ inline const std::string headerNotWritten = "Unable to write header file\n";
 inline const std::string answerNotANumber = "invalid stoi argument\n";
 inline const std::string answerOutOfRange = "stoi argument out of range\n";
 
-// Runs Buildmark with `arguments` and waits for it.
-childResult runBuildmark(const std::vector<std::string>& arguments, const childSetup& setup);
-// The command that starts Buildmark with `arguments`, after the words of BUILDMARK_LAUNCHER.
-std::vector<std::string> buildmarkCommand(const std::vector<std::string>& arguments);
+// A run of Buildmark with `arguments` in `folder`, `input` on its standard input, after the words of
+// BUILDMARK_LAUNCHER.
+testsupport::Launch buildmarkLaunch(const std::vector<std::string>& arguments, const std::string& folder,
+                                    const std::string& input = "");
+// Runs Buildmark so and waits for it.
+testsupport::Finished runBuildmark(const std::vector<std::string>& arguments, const std::string& folder,
+                                   const std::string& input = "");

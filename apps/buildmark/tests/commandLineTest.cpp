@@ -4,6 +4,8 @@
 #include "buildmarkRun.h"
 #include "platformText.h"
 
+using testsupport::ScratchFolder;
+
 TEST(commandLine, printsTheBannerThenTheUsageOrOneError) {
     const struct {
         std::vector<std::string> arguments;
@@ -35,8 +37,8 @@ TEST(commandLine, printsTheBannerThenTheUsageOrOneError) {
         std::string trace;
         for (const auto& argument : c.arguments) trace += "'" + argument + "' ";
         SCOPED_TRACE(trace);
-        scratchFolder folder;
-        const childResult result = runBuildmark(c.arguments, {folder.path()});
+        ScratchFolder folder;
+        const testsupport::Finished result = runBuildmark(c.arguments, folder.path());
         EXPECT_EQ(result.out, platformText(c.out));
         EXPECT_EQ(result.err, platformText(c.err));
         EXPECT_EQ(result.status, c.status);

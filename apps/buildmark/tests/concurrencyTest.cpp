@@ -12,6 +12,8 @@
 #include "sampleFiles.h"
 #include "stamps.h"
 
+using testsupport::ScratchFolder;
+
 namespace {
 
 using names = std::vector<std::string>;
@@ -20,13 +22,13 @@ using names = std::vector<std::string>;
 
 TEST(concurrency, fiftyRunsAtOnceRaiseTheBuildNumberByFifty) {
     constexpr int runs = 50;
-    scratchFolder folder;
+    ScratchFolder folder;
     folder.write("appVersion.conf", completeConf);
-    std::vector<std::unique_ptr<childProcess>> children;
+    std::vector<std::unique_ptr<testsupport::ChildProcess>> children;
     for (int run = 0; run < runs; ++run)
-        children.push_back(std::make_unique<childProcess>(buildmarkCommand({"-i"}), childSetup{folder.path()}));
+        children.push_back(std::make_unique<testsupport::ChildProcess>(buildmarkLaunch({"-i"}, folder.path())));
     for (auto& child : children) {
-        const childResult result = child->wait();
+        const testsupport::Finished result = child->wait();
         EXPECT_EQ(result.out, platformText(incrementOut));
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.status, 0);
@@ -40,17 +42,17 @@ TEST(concurrency, fiftyRunsAtOnceRaiseTheBuildNumberByFifty) {
 }
 
 TEST(concurrency, aRunWaitsForTheRunThatHoldsTheLock) {
-    scratchFolder folder;
+    ScratchFolder folder;
     folder.write("appVersion.conf", completeConf);
     // The hold another run would have on the folder.
     std::optional<confLock> holder(std::in_place, folder.file("appVersion.conf"));
-    childProcess child(buildmarkCommand({"-i"}), {folder.path()});
+    testsupport::ChildProcess child(buildmarkLaunch({"-i"}, folder.path()));
     // However slow the machine, the run cannot get past the lock while it is held.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(child.running());
     EXPECT_EQ(folder.read("appVersion.conf"), completeConf);
     holder.reset();
-    const childResult result = child.wait();
+    const testsupport::Finished result = child.wait();
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
     const std::string conf = folder.read("appVersion.conf");

@@ -8,7 +8,9 @@
 
 #include "confLock.h"
 #include "expectError.h"
-#include "scratchFolder.h"
+#include "ScratchFolder.h"
+
+using testsupport::ScratchFolder;
 
 namespace {
 
@@ -34,7 +36,7 @@ void expectBusy(const std::string& confFileName) {
 }  // namespace
 
 TEST(confLock, failsWhileAnotherRunHoldsTheFolder) {
-    scratchFolder folder;
+    ScratchFolder folder;
     {
         otherRun holder(folder.path());
         expectBusy(folder.file("appVersion.conf"));
@@ -44,7 +46,7 @@ TEST(confLock, failsWhileAnotherRunHoldsTheFolder) {
 }
 
 TEST(confLock, excludesTheNextRunUntilReleased) {
-    scratchFolder folder;
+    ScratchFolder folder;
     {
         confLock first(folder.file("appVersion.conf"));
         expectBusy(folder.file("appVersion.conf"));
@@ -53,7 +55,7 @@ TEST(confLock, excludesTheNextRunUntilReleased) {
 }
 
 TEST(confLock, locksTheFolderOfALinksTarget) {
-    scratchFolder folder;
+    ScratchFolder folder;
     ASSERT_EQ(mkdir(folder.file("real").c_str(), 0755), 0);
     ASSERT_EQ(symlink("real/appVersion.conf", folder.file("appVersion.conf").c_str()), 0);
     otherRun holder(folder.file("real"));
@@ -61,7 +63,7 @@ TEST(confLock, locksTheFolderOfALinksTarget) {
 }
 
 TEST(confLock, leavesAMissingFolderUnlocked) {
-    scratchFolder folder;
+    ScratchFolder folder;
     confLock lock(folder.file("missing/appVersion.conf"), 0ms);
     EXPECT_TRUE(folder.names().empty());
 }

@@ -13,7 +13,9 @@
 
 #include "confLock.h"
 #include "expectError.h"
-#include "scratchFolder.h"
+#include "ScratchFolder.h"
+
+using testsupport::ScratchFolder;
 
 namespace {
 
@@ -65,7 +67,7 @@ std::string upperCase(std::string text) {
 }  // namespace
 
 TEST(confLockWin32, everyNameOfTheFolderMeetsTheSameLock) {
-    scratchFolder folder;
+    ScratchFolder folder;
     std::filesystem::create_directory(folder.file("sub"));
     wchar_t previous[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, previous);
@@ -85,13 +87,13 @@ TEST(confLockWin32, everyNameOfTheFolderMeetsTheSameLock) {
 }
 
 TEST(confLockWin32, aRunThatEndsWithoutReleasingFreesTheFolder) {
-    scratchFolder folder;
+    ScratchFolder folder;
     { otherRun killed(folder.file("appVersion.conf"), false); }
     confLock lock(folder.file("appVersion.conf"), 0ms);
 }
 
 TEST(confLockWin32, waitsForTheHolderWithinItsPatience) {
-    scratchFolder folder;
+    ScratchFolder folder;
     auto holder = std::make_unique<otherRun>(folder.file("appVersion.conf"));
     std::thread release([&holder] {
         std::this_thread::sleep_for(100ms);
@@ -102,7 +104,7 @@ TEST(confLockWin32, waitsForTheHolderWithinItsPatience) {
 }
 
 TEST(confLockWin32, leavesAMissingFolderUnlocked) {
-    scratchFolder folder;
+    ScratchFolder folder;
     otherRun holder(folder.file("missing/appVersion.conf"));
     confLock lock(folder.file("missing/appVersion.conf"), 0ms);
     EXPECT_TRUE(folder.names().empty());

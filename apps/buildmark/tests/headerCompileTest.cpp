@@ -4,6 +4,8 @@
 #include "buildmarkRun.h"
 #include "stamps.h"
 
+using testsupport::ScratchFolder;
+
 namespace {
 
 // Texts with an escape of the user's own, which passes into the header unchanged.
@@ -38,7 +40,7 @@ void expectRuns(const std::vector<std::string>& command, const std::string& fold
     std::string trace;
     for (const auto& word : command) trace += word + " ";
     SCOPED_TRACE(trace);
-    const childResult result = childProcess(command, {folder}).wait();
+    const testsupport::Finished result = testsupport::runToEnd({command, folder});
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, out);
@@ -47,9 +49,9 @@ void expectRuns(const std::vector<std::string>& command, const std::string& fold
 }  // namespace
 
 TEST(headerCompile, compilesAsCAndCppAndCarriesTheRecord) {
-    scratchFolder folder;
+    ScratchFolder folder;
     folder.write("appVersion.conf", conf);
-    ASSERT_EQ(runBuildmark({"-i"}, {folder.path()}).status, 0);
+    ASSERT_EQ(runBuildmark({"-i"}, folder.path()).status, 0);
     const std::string expected = withStamps(meaning, stampsIn(folder.read("appVersion.conf")));
     const std::vector<std::string> strict{"-Wall", "-Wextra", "-Wpedantic", "-Werror", "-I", folder.path()};
 

@@ -17,6 +17,8 @@
 #include "sampleFiles.h"
 #include "stamps.h"
 
+using testsupport::ScratchFolder;
+
 namespace {
 
 using namespace std::string_literals;
@@ -69,8 +71,8 @@ struct answersCase {
 
 void expectAnswers(const answersCase& c) {
     SCOPED_TRACE(c.name);
-    scratchFolder folder;
-    const childResult result = runBuildmark({"--init"}, {folder.path(), c.input});
+    ScratchFolder folder;
+    const testsupport::Finished result = runBuildmark({"--init"}, folder.path(), c.input);
     EXPECT_EQ(result.err, platformText(c.err));
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(folder.names(), c.conf.empty() ? names{} : names{"appVersion.conf"});
@@ -105,9 +107,9 @@ TEST(hostileInput, aConfigurationOfTensOfMegabytesIsReadLeniently) {
 
 TEST(hostileInput, aLineOfMegabytesPassesThroughUnchanged) {
     const std::string name(6 << 20, 'x');
-    scratchFolder folder;
+    ScratchFolder folder;
     folder.write("appVersion.conf", replaced(completeConf, "productName = Tool", "productName = " + name));
-    const childResult result = runBuildmark({"-i"}, {folder.path()});
+    const testsupport::Finished result = runBuildmark({"-i"}, folder.path());
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
     const std::string conf = folder.read("appVersion.conf");

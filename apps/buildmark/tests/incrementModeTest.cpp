@@ -8,6 +8,8 @@
 #include "sampleFiles.h"
 #include "stamps.h"
 
+using testsupport::ScratchFolder;
+
 namespace {
 
 // Every "not found" line for a configuration without the section.
@@ -168,9 +170,9 @@ TEST(incrementMode, usesTheFilesTheCommandLineNames) {
 }
 
 TEST(incrementMode, twoRunsRaiseTheBuildNumberByTwo) {
-    scratchFolder folder;
+    ScratchFolder folder;
     folder.write("appVersion.conf", completeConf);
-    for (int run = 0; run < 2; ++run) EXPECT_EQ(runBuildmark({"-i"}, {folder.path()}).status, 0);
+    for (int run = 0; run < 2; ++run) EXPECT_EQ(runBuildmark({"-i"}, folder.path()).status, 0);
     const std::string conf = folder.read("appVersion.conf");
     EXPECT_EQ(conf, platformText(withStamps(replaced(raisedConf, "buildNumber = 10", "buildNumber = 11"), stampsIn(conf))));
 }

@@ -6,11 +6,13 @@
 #include "platformText.h"
 #include "stamps.h"
 
+using testsupport::ScratchFolder;
+
 void expectRun(const runCase& c) {
     SCOPED_TRACE(c.name);
-    scratchFolder folder;
+    ScratchFolder folder;
     for (const auto& [name, contents] : c.before) folder.write(name, contents);
-    const childResult result = runBuildmark(c.arguments, {folder.path(), c.input});
+    const testsupport::Finished result = runBuildmark(c.arguments, folder.path(), c.input);
     EXPECT_EQ(result.out, platformText(c.out));
     EXPECT_EQ(result.err, platformText(c.err));
     EXPECT_EQ(result.status, c.status);

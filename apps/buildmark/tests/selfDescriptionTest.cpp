@@ -10,9 +10,11 @@
 #include "incrementMode.h"
 #include "platformText.h"
 #include "replaced.h"
-#include "scratchFolder.h"
+#include "ScratchFolder.h"
 #include "stamps.h"
 #include "streamCapture.h"
+
+using testsupport::ScratchFolder;
 
 namespace {
 
@@ -29,7 +31,7 @@ std::string sourceFile(const std::string& name) {
 TEST(selfDescription, configurationsAreWrittenAsWriteBuildInfoWritesThem) {
     for (const char* name : {"apps/buildmark/appVersion.conf", "examples/hello/appVersion.conf"}) {
         SCOPED_TRACE(name);
-        scratchFolder folder;
+        ScratchFolder folder;
         streamCapture errors(std::cerr);
         writeBuildInfo(folder.file("copy.conf"), readBuildInfo(std::string(SOURCE_ROOT) + "/" + name));
         EXPECT_EQ(errors.text(), "");
@@ -38,7 +40,7 @@ TEST(selfDescription, configurationsAreWrittenAsWriteBuildInfoWritesThem) {
 }
 
 TEST(selfDescription, toolHeaderIsWhatItsConfigurationGives) {
-    scratchFolder folder;
+    ScratchFolder folder;
     writeHeaderFile(folder.file("appVersion.h"),
                     readBuildInfo(std::string(SOURCE_ROOT) + "/apps/buildmark/appVersion.conf"));
     const std::string written = folder.read("appVersion.h");

@@ -14,6 +14,8 @@
 #include "scopedEnvironment.h"
 #include "stamps.h"
 
+using testsupport::ScratchFolder;
+
 namespace {
 
 struct fixedCase {
@@ -80,10 +82,10 @@ TEST(sourceDateEpoch, unsetOrEmptyLeavesTheLocalClock) {
     for (const char* epoch : {static_cast<const char*>(nullptr), ""}) {
         SCOPED_TRACE(epoch ? "empty" : "unset");
         const scopedEnvironment environment({{"SOURCE_DATE_EPOCH", epoch}, {"TZ", "ABC-14"}});
-        scratchFolder folder;
+        ScratchFolder folder;
         folder.write("appVersion.conf", completeConf);
         const std::string before = localNow();
-        const childResult result = runBuildmark({"-i"}, {folder.path()});
+        const testsupport::Finished result = runBuildmark({"-i"}, folder.path());
         const std::string after = localNow();
         EXPECT_EQ(result.out, incrementOut);
         EXPECT_EQ(result.err, "");
@@ -104,16 +106,16 @@ TEST(sourceDateEpoch, unsetOrEmptyLeavesTheLocalClock) {
 
 // Two clean builds of one checkout, in different seconds and time zones, give the same bytes.
 TEST(sourceDateEpoch, copiesOfOneFolderGiveIdenticalFiles) {
-    scratchFolder first;
-    scratchFolder second;
+    ScratchFolder first;
+    ScratchFolder second;
     first.write("appVersion.conf", completeConf);
     std::filesystem::copy(first.path(), second.path(), std::filesystem::copy_options::recursive);
     const char* zones[] = {"UTC", "ABC-14"};
-    const scratchFolder* folders[] = {&first, &second};
+    const ScratchFolder* folders[] = {&first, &second};
     for (int run = 0; run < 2; ++run) {
         if (run > 0) std::this_thread::sleep_until(std::chrono::system_clock::now() + std::chrono::milliseconds(1100));
         const scopedEnvironment environment({{"SOURCE_DATE_EPOCH", "1700000000"}, {"TZ", zones[run]}});
-        EXPECT_EQ(runBuildmark({"-i"}, {folders[run]->path()}).status, 0);
+        EXPECT_EQ(runBuildmark({"-i"}, folders[run]->path()).status, 0);
     }
     ASSERT_EQ(first.names(), second.names());
     for (const auto& name : first.names()) EXPECT_EQ(first.read(name), second.read(name)) << name;

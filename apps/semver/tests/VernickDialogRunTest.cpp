@@ -43,7 +43,7 @@ protected:
     }
     // Waits for the end of the program; its exit status.
     int finish() {
-        const int status = program->wait();
+        const int status = program->wait().status;
         after = std::time(nullptr);
         return status;
     }

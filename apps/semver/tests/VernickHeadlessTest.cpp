@@ -9,6 +9,8 @@
 
 #include "VernickRunTest.h"
 
+using testsupport::ScratchFolder;
+
 using core::semver::VersionData;
 
 namespace {
@@ -90,7 +92,8 @@ protected:
         launch.dir = folder.path();
         launch.env.insert(launch.env.end(), env.begin(), env.end());
         const std::time_t start = std::time(nullptr);
-        const testsupport::Finished finished = testsupport::runToEnd(launch, std::chrono::seconds(30));
+        launch.timeLimit = std::chrono::seconds(30);
+        const testsupport::Finished finished = testsupport::runToEnd(launch);
         const std::time_t end = std::time(nullptr);
         Outcome outcome{finished.status, finished.out, finished.err, {}};
         for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
@@ -198,7 +201,8 @@ TEST_P(VernickNoDisplayTest, EndsAtOnceAndTouchesNothing) {
     const std::vector<std::string> display = std::get<1>(GetParam()) ? deadDisplay() : noDisplay();
     launch.env.insert(launch.env.end(), display.begin(), display.end());
     // A run that waited for a dialog nobody can answer would be killed here.
-    const testsupport::Finished finished = testsupport::runToEnd(launch, std::chrono::seconds(10));
+    launch.timeLimit = std::chrono::seconds(10);
+    const testsupport::Finished finished = testsupport::runToEnd(launch);
     EXPECT_EQ(finished.status, 255);
     EXPECT_EQ(finished.out, logoLine);
     EXPECT_EQ(finished.err, refusal.err);

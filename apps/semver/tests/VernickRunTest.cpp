@@ -25,7 +25,9 @@ testsupport::Finished VernickRunTest::run(const std::vector<std::string>& args) 
 }
 
 testsupport::Finished VernickRunTest::tool(const std::vector<std::string>& args) {
-    return testsupport::runToEnd({args}, std::chrono::seconds(30));
+    testsupport::Launch launch{args};
+    launch.timeLimit = std::chrono::seconds(30);
+    return testsupport::runToEnd(launch);
 }
 
 core::semver::VersionData VernickRunTest::expectSavedWithRunDate(const core::semver::VersionData& values) const {

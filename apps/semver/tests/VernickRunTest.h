@@ -32,7 +32,7 @@ protected:
     // Expects version.xml to hold values with a build date of the last run; returns them with that date.
     core::semver::VersionData expectSavedWithRunDate(const core::semver::VersionData& values) const;
 
-    ScratchFolder dir;
+    testsupport::ScratchFolder dir;
     std::time_t before = 0;  // the last run's start
     std::time_t after = 0;   // and end, set by run() or by the test itself
     const core::semver::VersionData stored =

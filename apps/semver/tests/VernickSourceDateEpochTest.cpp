@@ -9,6 +9,8 @@
 
 #include "VernickRunTest.h"
 
+using testsupport::ScratchFolder;
+
 using core::semver::VersionData;
 
 namespace {

@@ -18,6 +18,8 @@
 #include "core/SemVer.h"
 #include "gui/MainDialog.h"
 
+using testsupport::ScratchFolder;
+
 using core::semver::VersionData;
 
 namespace {

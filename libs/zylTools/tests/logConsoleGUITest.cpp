@@ -11,7 +11,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "scratchFolder.h"
+#include "ScratchFolder.h"
+
+using testsupport::ScratchFolder;
 
 namespace fs = std::filesystem;
 
@@ -21,7 +23,7 @@ namespace {
 class logConsoleGUITest : public testing::Test {
 protected:
     void SetUp() override {
-        scratch = std::make_unique<scratchFolder>();
+        scratch = std::make_unique<ScratchFolder>();
         dir = scratch->path();
         previous = fs::current_path();
         fs::current_path(dir);
@@ -36,7 +38,7 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
-    std::unique_ptr<scratchFolder> scratch;
+    std::unique_ptr<ScratchFolder> scratch;
     fs::path dir;
     fs::path previous;
 };

@@ -13,8 +13,10 @@
 
 #include "expectError.h"
 #include "fileStatus.h"
-#include "scratchFolder.h"
+#include "ScratchFolder.h"
 #include "zyl_toolsBox/atomicFile.h"
+
+using testsupport::ScratchFolder;
 
 using zyl_toolsBox::atomicFile;
 
@@ -51,7 +53,7 @@ void expectFailure(Step step) {
 }  // namespace
 
 TEST(atomicFile, replacesTheContentsAndLeavesNoTemporary) {
-    scratchFolder folder;
+    ScratchFolder folder;
     folder.write("data.txt", "old contents that are longer\n");
     replace(folder.file("data.txt"), "new\n");
     EXPECT_EQ(folder.read("data.txt"), "new\n");
@@ -59,7 +61,7 @@ TEST(atomicFile, replacesTheContentsAndLeavesNoTemporary) {
 }
 
 TEST(atomicFile, keepsThePermissionsOfAnExistingFile) {
-    scratchFolder folder;
+    ScratchFolder folder;
     folder.write("data.txt", "old");
     ASSERT_EQ(chmod(folder.file("data.txt").c_str(), 0604), 0);
     replace(folder.file("data.txt"), "new");
@@ -68,7 +70,7 @@ TEST(atomicFile, keepsThePermissionsOfAnExistingFile) {
 
 TEST(atomicFile, givesTheFileBackToItsOwnerWhenRootWritesIt) {
     if (geteuid() != 0) GTEST_SKIP() << "only root can give files to others";
-    scratchFolder folder;
+    ScratchFolder folder;
     folder.write("data.txt", "old");
     ASSERT_EQ(chown(folder.file("data.txt").c_str(), 65534, 65534), 0);
     replace(folder.file("data.txt"), "new");
@@ -79,7 +81,7 @@ TEST(atomicFile, givesTheFileBackToItsOwnerWhenRootWritesIt) {
 }
 
 TEST(atomicFile, givesANewFileTheUmaskPermissions) {
-    scratchFolder folder;
+    ScratchFolder folder;
     const mode_t saved = umask(027);
     replace(folder.file("data.txt"), "new");
     umask(saved);
@@ -87,7 +89,7 @@ TEST(atomicFile, givesANewFileTheUmaskPermissions) {
 }
 
 TEST(atomicFile, replacesTheFileALinkChainPointsTo) {
-    scratchFolder folder;
+    ScratchFolder folder;
     ASSERT_EQ(mkdir(folder.file("real").c_str(), 0755), 0);
     folder.write("real/data.txt", "old");
     ASSERT_EQ(symlink("real/data.txt", folder.file("link").c_str()), 0);
@@ -100,7 +102,7 @@ TEST(atomicFile, replacesTheFileALinkChainPointsTo) {
 }
 
 TEST(atomicFile, createsTheMissingTargetOfADanglingLink) {
-    scratchFolder folder;
+    ScratchFolder folder;
     ASSERT_EQ(symlink("created.txt", folder.file("link").c_str()), 0);
     replace(folder.file("link"), "new");
     EXPECT_TRUE(isLink(folder.file("link")));
@@ -108,20 +110,20 @@ TEST(atomicFile, createsTheMissingTargetOfADanglingLink) {
 }
 
 TEST(atomicFile, failsInAMissingFolder) {
-    scratchFolder folder;
+    ScratchFolder folder;
     expectFailure([&] { atomicFile(folder.file("missing/data.txt"), "Unable to write test file"); });
     EXPECT_TRUE(folder.names().empty());
 }
 
 TEST(atomicFile, failsOverAFolderAndRemovesItsTemporary) {
-    scratchFolder folder;
+    ScratchFolder folder;
     ASSERT_EQ(mkdir(folder.file("data.txt").c_str(), 0755), 0);
     expectFailure([&] { replace(folder.file("data.txt"), "new"); });
     EXPECT_EQ(folder.names(), names{"data.txt"});
 }
 
 TEST(atomicFile, removesTheTemporaryWhenNotCommitted) {
-    scratchFolder folder;
+    ScratchFolder folder;
     folder.write("data.txt", "old");
     { atomicFile abandoned(folder.file("data.txt"), "Unable to write test file"); }
     EXPECT_EQ(folder.read("data.txt"), "old");
@@ -132,7 +134,7 @@ TEST(atomicFile, writesAnyNameTheFileSystemTakes) {
     for (const std::size_t length : {std::size_t(1), std::size_t(236), std::size_t(237), std::size_t(248),
                                      std::size_t(255)}) {
         SCOPED_TRACE(length);
-        scratchFolder folder;
+        ScratchFolder folder;
         const std::string name(length, 'n');
         folder.write(name, "old");
         replace(folder.file(name), "new");
@@ -142,7 +144,7 @@ TEST(atomicFile, writesAnyNameTheFileSystemTakes) {
 }
 
 TEST(atomicFile, writesWhatIsNoRegularFileInPlace) {
-    scratchFolder folder;
+    ScratchFolder folder;
     ASSERT_EQ(mkfifo(folder.file("fifo").c_str(), 0644), 0);
     std::string received;
     std::thread reader([&] { received = readAll(folder.file("fifo")); });
@@ -162,7 +164,7 @@ TEST(atomicFile, writesWhatIsNoRegularFileInPlace) {
 }
 
 TEST(atomicFile, failsOnALinkLoop) {
-    scratchFolder folder;
+    ScratchFolder folder;
     ASSERT_EQ(symlink("b", folder.file("a").c_str()), 0);
     ASSERT_EQ(symlink("a", folder.file("b").c_str()), 0);
     expectFailure([&] { replace(folder.file("a"), "new"); });
@@ -172,7 +174,7 @@ TEST(atomicFile, failsOnALinkLoop) {
 TEST(atomicFile, removesOnlyTheTemporariesOfDeadRunsForTheSameFile) {
     for (const std::string& name : {std::string("data.txt"), std::string(255, 'n')}) {
         SCOPED_TRACE(name.size());
-        scratchFolder folder;
+        ScratchFolder folder;
         folder.write(name, "old");
         folder.write("other.txt", "other");
         // A run killed while it wrote both files leaves their temporaries behind.
@@ -209,7 +211,7 @@ TEST(atomicFile, removesOnlyTheTemporariesOfDeadRunsForTheSameFile) {
 TEST(atomicFile, anEndingSignalRemovesTheTemporaryAndEndsTheRun) {
     for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
-        scratchFolder folder;
+        ScratchFolder folder;
         folder.write("data.txt", "old");
         EXPECT_EXIT(
             {

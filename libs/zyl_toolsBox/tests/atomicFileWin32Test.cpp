@@ -7,8 +7,10 @@
 #include <stdexcept>
 
 #include "expectError.h"
-#include "scratchFolder.h"
+#include "ScratchFolder.h"
 #include "zyl_toolsBox/atomicFile.h"
+
+using testsupport::ScratchFolder;
 
 using zyl_toolsBox::atomicFile;
 
@@ -29,7 +31,7 @@ void expectFailure(const std::function<void()>& step) {
 }  // namespace
 
 TEST(atomicFileWin32, writesTextLineEndsOverOldAndIntoNewFiles) {
-    scratchFolder folder;
+    ScratchFolder folder;
     folder.write("old.txt", "old contents that are longer\r\n");
     write(folder.file("old.txt"), "a\nb\n\nc");
     write(folder.file("new.txt"), "[s]\nk = v\n");
@@ -39,7 +41,7 @@ TEST(atomicFileWin32, writesTextLineEndsOverOldAndIntoNewFiles) {
 }
 
 TEST(atomicFileWin32, keepsAReadOnlyFileAsItWas) {
-    scratchFolder folder;
+    ScratchFolder folder;
     folder.write("data.txt", "old\n");
     const std::string path = folder.file("data.txt");
     ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
@@ -51,7 +53,7 @@ TEST(atomicFileWin32, keepsAReadOnlyFileAsItWas) {
 }
 
 TEST(atomicFileWin32, leavesNoTemporaryWhenItFailsOrIsAbandoned) {
-    scratchFolder folder;
+    ScratchFolder folder;
     std::filesystem::create_directory(folder.file("folder.txt"));
     folder.write("kept.txt", "old");
     expectFailure([&] { write(folder.file("folder.txt"), "new"); });

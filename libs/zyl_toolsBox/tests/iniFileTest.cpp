@@ -4,8 +4,10 @@
 
 #include "expectError.h"
 #include "platformText.h"
-#include "scratchFolder.h"
+#include "ScratchFolder.h"
 #include "zyl_toolsBox/iniFile.h"
+
+using testsupport::ScratchFolder;
 
 using zyl_toolsBox::iniFile;
 using sectionMap = std::map<std::string, zyl_toolsBox::confFile::keyMap>;
@@ -14,7 +16,7 @@ namespace {
 
 // The store that loading `contents` from a file gives.
 sectionMap loaded(const std::string& contents) {
-    scratchFolder folder;
+    ScratchFolder folder;
     folder.write("app.conf", contents);
     iniFile file;
     file.load(folder.file("app.conf"));
@@ -23,7 +25,7 @@ sectionMap loaded(const std::string& contents) {
 
 // The file that saving `sections` writes.
 std::string saved(const sectionMap& sections) {
-    scratchFolder folder;
+    ScratchFolder folder;
     iniFile file;
     for (const auto& [section, keys] : sections)
         for (const auto& [key, value] : keys) file.setValue(section, key, value);
@@ -71,7 +73,7 @@ TEST(iniFile, loadClassifiesEachLine) {
 }
 
 TEST(iniFile, loadOfAMissingFileThrowsAndEmptiesTheStore) {
-    scratchFolder folder;
+    ScratchFolder folder;
     iniFile file;
     file.setValue("old", "k", "v");
     expectError<std::runtime_error>([&] { file.load(folder.file("missing.conf")); }, "Unable to open conf file");
@@ -80,7 +82,7 @@ TEST(iniFile, loadOfAMissingFileThrowsAndEmptiesTheStore) {
 }
 
 TEST(iniFile, loadStartsEachFileAfresh) {
-    scratchFolder folder;
+    ScratchFolder folder;
     folder.write("a.conf", "[a]\nk=v\n");
     folder.write("b.conf", "k=orphan\n[b]\nl=w\n");
     iniFile file;
@@ -107,7 +109,7 @@ TEST(iniFile, saveWritesSectionsAndKeysInOrder) {
 }
 
 TEST(iniFile, loadAndSaveNormaliseAFile) {
-    scratchFolder folder;
+    ScratchFolder folder;
     folder.write("app.conf", "[s]\r\nk=v");
     iniFile file;
     file.load(folder.file("app.conf"));
@@ -117,7 +119,7 @@ TEST(iniFile, loadAndSaveNormaliseAFile) {
 }
 
 TEST(iniFile, saveIntoAMissingFolderThrowsAndKeepsTheStore) {
-    scratchFolder folder;
+    ScratchFolder folder;
     iniFile file;
     file.setValue("s", "k", "v");
     expectError<std::runtime_error>([&] { file.save(folder.file("missing/app.conf")); }, "Unable to create conf file");

@@ -22,9 +22,12 @@
 
 #include "Outcome.h"
 #include "ScratchFolder.h"
+#include "fileStatus.h"
 #include "core/HeaderFile.h"
 #include "core/SemVer.h"
 #include "core/XmlFile.h"
+
+using testsupport::ScratchFolder;
 
 using core::semver::HeaderFile;
 using core::semver::SemVer;
@@ -52,12 +55,6 @@ const Writer writers[] = {
 };
 
 const std::string oldContent = "old content\n";
-
-mode_t modeOf(const std::string& path) {
-    struct stat status {};
-    EXPECT_EQ(0, stat(path.c_str(), &status)) << path;
-    return status.st_mode & 07777;
-}
 
 class FileReplacement : public testing::TestWithParam<Writer> {
 protected:
@@ -121,7 +118,7 @@ TEST_P(FileReplacement, ReplacesAndKeepsTheMode) {
     const Outcome outcome = write(folder.file(name()));
     EXPECT_EQ("", outcome.thrown);
     EXPECT_TRUE(startsAsWritten(folder.read(name())));
-    EXPECT_EQ(0640u, modeOf(folder.file(name())));
+    EXPECT_EQ(0640u, permissions(folder.file(name())));
     EXPECT_EQ(std::vector<std::string>{name()}, folder.names());
 }
 
@@ -130,7 +127,7 @@ TEST_P(FileReplacement, NewFileGetsTheUmaskMode) {
     const Outcome outcome = write(folder.file(name()));
     umask(previous);
     EXPECT_EQ("", outcome.thrown);
-    EXPECT_EQ(0640u, modeOf(folder.file(name())));
+    EXPECT_EQ(0640u, permissions(folder.file(name())));
 }
 
 TEST_P(FileReplacement, RootGivesTheFileBackToItsOwner) {
@@ -189,7 +186,7 @@ TEST_P(FileReplacement, ReadOnlyFileIsLeftAlone) {
     ASSERT_EQ(0, chmod(folder.path().c_str(), 0777));
     EXPECT_EXIT(writeAsAnotherUser(), testing::ExitedWithCode(1), failurePattern());
     EXPECT_EQ(oldContent, folder.read(name()));
-    EXPECT_EQ(0444u, modeOf(folder.file(name())));
+    EXPECT_EQ(0444u, permissions(folder.file(name())));
     EXPECT_EQ((std::vector<std::string>{"control", name()}), folder.names());
 }
 

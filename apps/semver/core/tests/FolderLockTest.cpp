@@ -1,22 +1,19 @@
 // The lock that makes runs on one folder follow one another: it excludes a second holder for a bounded
 // wait, passes on once released, leaves no file behind and is not kept by a process that a holder starts.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <memory>
 #include <thread>
 
+#include "ChildProcess.h"
 #include "Outcome.h"
 #include "ScratchFolder.h"
 #include "core/FolderLock.h"
 
 using core::semver::FolderLock;
+using testsupport::ScratchFolder;
 using namespace std::chrono_literals;
-
-extern char** environ;
 
 namespace {
 
@@ -63,11 +60,7 @@ TEST(FolderLock, LocksNothingWhereThereIsNoFolder) {
 TEST(FolderLock, IsNotKeptByAProcessTheHolderStarted) {
     ScratchFolder folder;
     auto first = std::make_unique<FolderLock>(folder.path(), 0ms);
-    pid_t child = -1;
-    const char* const args[] = {"sleep", "60", nullptr};
-    ASSERT_EQ(posix_spawnp(&child, "sleep", nullptr, nullptr, const_cast<char* const*>(args), environ), 0);
+    const testsupport::ChildProcess child({{"sleep", "60"}});
     first.reset();
     EXPECT_EQ(tryLock(folder.path(), 0ms), "");
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
 }

@@ -1,20 +1,20 @@
 // A generated version.h is a valid C++17 header whose constants hold the record's values.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <ostream>
 #include <string>
 #include <string_view>
 
+#include "ChildProcess.h"
 #include "ScratchFolder.h"
-#include "TimeZone.h"
 #include "VersionValues.h"
 #include "core/HeaderFile.h"
 #include "core/SemVer.h"
+#include "scopedEnvironment.h"
 
 using core::semver::HeaderFile;
 using core::semver::SemVer;
+using testsupport::ScratchFolder;
 
 namespace {
 
@@ -69,15 +69,6 @@ std::string everyByte() {
     return bytes;
 }
 
-// Runs command; its exit status, with its output appended to output.
-int run(const std::string& command, std::string& output) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return -1;
-    std::array<char, 256> chunk;
-    while (std::fgets(chunk.data(), chunk.size(), pipe)) output += chunk.data();
-    return pclose(pipe);
-}
-
 class HeaderCompile : public testing::TestWithParam<Compiler> {};
 
 }  // namespace
@@ -89,7 +80,7 @@ TEST_P(HeaderCompile, ConstantsHoldExactlyTheRecordsBytes) {
     if (compiler.size() >= 8 && compiler.substr(compiler.size() - 8) == "NOTFOUND")
         GTEST_SKIP() << GetParam().name << " was not found";
 
-    const TimeZone utc("UTC");
+    const scopedEnvironment utc({{"TZ", "UTC"}});
     ScratchFolder folder;
     SemVer record;
     const std::string company = "Zyl \"Co\" <dev> & C:\\new\\tools\\\n\tl\xc3\xa9 \xe2\x82\xac ?\?= ?\?/ ?\?' \"; int x = f(); //\\";
@@ -99,21 +90,20 @@ TEST_P(HeaderCompile, ConstantsHoldExactlyTheRecordsBytes) {
     HeaderFile(&record).write(folder.file("version.h"));
     folder.write("check.cpp", check);
 
-    std::string output;
     const std::string program = folder.file("check");
-    ASSERT_EQ(0, run("'" + std::string(compiler) + "' -std=c++17 -Wall -Wextra -Wpedantic -Werror -o '" + program +
-                         "' '" + folder.file("check.cpp") + "'",
-                     output))
-        << output;
-    std::string shown;
-    ASSERT_EQ(0, run("'" + program + "'", shown));
+    const testsupport::Finished built = testsupport::runToEnd(
+        {{std::string(compiler), "-std=c++17", "-Wall", "-Wextra", "-Wpedantic", "-Werror", "-o", program,
+          folder.file("check.cpp")}});
+    ASSERT_EQ(0, built.status) << built.out << built.err;
+    const testsupport::Finished shown = testsupport::runToEnd({{program}});
+    ASSERT_EQ(0, shown.status) << shown.err;
     EXPECT_EQ(printed("companyName", company) + printed("productName", product) +
                   printed("copyright", everyByte()) +
                   printed("fullVersion", "9223372036854775808.18446744073709551615.0 b4294967296") +
                   printed("buildDate", "2100-01-01 - 00:00:00") +
                   "majorVersion 9223372036854775808\nminorVersion 18446744073709551615\npatchNumber 0\n"
                   "buildNumber 4294967296\n",
-              shown);
+              shown.out);
 }
 
 INSTANTIATE_TEST_SUITE_P(Compilers, HeaderCompile, testing::ValuesIn(compilers),

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "ScratchFolder.h"
-#include "TimeZone.h"
 #include "VersionValues.h"
 #include "core/HeaderFile.h"
 #include "core/SemVer.h"
+#include "scopedEnvironment.h"
+
+using testsupport::ScratchFolder;
 
 using core::semver::HeaderFile;
 using core::semver::SemVer;
@@ -91,12 +93,12 @@ const VersionLines versionLines[] = {
 
 class HeaderFileInUtc : public testing::Test {
 protected:
-    TimeZone utc{"UTC"};
+    scopedEnvironment utc{{"TZ", "UTC"}};
 };
 
 class HeaderFileVersionLines : public testing::TestWithParam<VersionLines> {
 protected:
-    TimeZone utc{"UTC"};
+    scopedEnvironment utc{{"TZ", "UTC"}};
 };
 
 }  // namespace
@@ -170,7 +172,7 @@ TEST_F(HeaderFileInUtc, DateOutsideTheCalendarIsNamedSo) {
 }
 
 TEST(HeaderFile, DateIsLocalTime) {
-    const TimeZone twoHoursEast("EET-2");
+    const scopedEnvironment twoHoursEast({{"TZ", "EET-2"}});
     EXPECT_EQ("static constexpr std::string_view buildDate = \"1970-01-01 - 02:00:00\";\n",
               linesOf(headerFor(makeData("", "", "", 0, 0, 0, 0, 0)), 19, 19));
 }

@@ -15,6 +15,8 @@
 #include "core/SemVer.h"
 #include "core/XmlFile.h"
 
+using testsupport::ScratchFolder;
+
 using core::semver::SemVer;
 using core::semver::VersionData;
 using core::semver::XmlFile;

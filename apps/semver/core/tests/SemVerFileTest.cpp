@@ -14,6 +14,8 @@
 #include "VersionValues.h"
 #include "core/SemVer.h"
 
+using testsupport::ScratchFolder;
+
 using core::semver::SemVer;
 using core::semver::VersionData;
 

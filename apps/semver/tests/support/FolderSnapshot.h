@@ -14,6 +14,6 @@ namespace testsupport {
 using FolderSnapshot = std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>>;
 
 // Every file of folder by name, with its bytes and its time of last change.
-FolderSnapshot snapshotOf(const ScratchFolder& folder);
+FolderSnapshot snapshotOf(const testsupport::ScratchFolder& folder);
 
 }  // namespace testsupport

@@ -1,67 +1,43 @@
 #include "XvfbServer.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <thread>
 
 namespace testsupport {
 
 namespace {
 
-constexpr int startTimeoutMs = 30000;
+constexpr std::chrono::seconds startTimeout{30};
 
-[[noreturn]] void giveUp(const char* why) {
-    std::fprintf(stderr, "Xvfb: %s\n", why);
+[[noreturn]] void giveUp(const char* why, const std::string& errors) {
+    std::fprintf(stderr, "Xvfb: %s\n%s", why, errors.c_str());
     std::abort();
-}
-
-// Reads the line that Xvfb writes to the display fd once it accepts clients.
-std::string readDisplayNumber(int fd) {
-    std::string number;
-    char c = 0;
-    while (true) {
-        pollfd ready{fd, POLLIN, 0};
-        if (poll(&ready, 1, startTimeoutMs) <= 0) giveUp("no display number");
-        if (read(fd, &c, 1) != 1) giveUp("server ended before it was ready");
-        if (c == '\n') return number;
-        number += c;
-    }
 }
 
 }  // namespace
 
-XvfbServer::XvfbServer() {
-    int fds[2];
-    if (pipe(fds) != 0) giveUp("no pipe");
-    pid = fork();
-    if (pid < 0) giveUp("no fork");
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test program that crashes takes its server along
-        close(fds[0]);
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
-        const std::string fd = std::to_string(fds[1]);
-        // -noreset: a server whose last client leaves resets itself, and the next program could meet it in the
-        // middle of that and fail to connect.
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0", "1024x768x24",
-               static_cast<char*>(nullptr));
-        _exit(127);
+// -displayfd 1: the server writes its display number on its standard output once it accepts clients.
+// -noreset: a server whose last client leaves resets itself, and the next program could meet it in the
+// middle of that and fail to connect.
+XvfbServer::XvfbServer()
+    : server(Launch{{"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", "1024x768x24"}}) {
+    const auto deadline = std::chrono::steady_clock::now() + startTimeout;
+    std::string line;
+    while ((line = server.out()).find('\n') == std::string::npos) {
+        if (!server.running()) giveUp("server ended before it was ready", server.err());
+        if (std::chrono::steady_clock::now() >= deadline) giveUp("no display number", server.err());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    close(fds[1]);
-    name = ":" + readDisplayNumber(fds[0]);
-    close(fds[0]);
+    name = ":" + line.substr(0, line.find('\n'));
     setenv("DISPLAY", name.c_str(), 1);
 }
 
 XvfbServer::~XvfbServer() {
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    server.sendSignal(SIGTERM);
+    server.wait();
 }
 
 }  // namespace testsupport

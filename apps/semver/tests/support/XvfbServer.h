@@ -3,7 +3,8 @@
 // points DISPLAY at it, so that the tests never depend on a display of the machine.
 
 #include <string>
-#include <sys/types.h>
+
+#include "ChildProcess.h"
 
 namespace testsupport {
 
@@ -20,7 +21,7 @@ public:
     const std::string& display() const { return name; }
 
 private:
-    pid_t pid = -1;
+    ChildProcess server;
     std::string name;
 };
 

@@ -1,0 +1,34 @@
+#pragma once
+// A fresh, empty folder for one test, removed with everything in it afterwards. Tests write their input
+// files there and read back exactly what the code under test left behind.
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class ScratchFolder {
+public:
+    // Creates the folder in the system's folder for temporary files ($TMPDIR, else /tmp, on POSIX).
+    ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    // Removes the folder and its contents, even after a test took its own permissions away.
+    virtual ~ScratchFolder();
+
+    // The folder's absolute path, without a trailing slash.
+    const std::string& path() const { return folder; }
+    // The path of `name` inside the folder.
+    std::string file(const std::string& name) const;
+    // Creates or replaces `name` with exactly `contents`; fails the test when it cannot be written.
+    void write(const std::string& name, const std::string& contents) const;
+    // The exact bytes of `name`; fails the test when it cannot be read.
+    std::string read(const std::string& name) const;
+    // The entries of the folder, or of one of its subfolders, hidden ones included, sorted.
+    std::vector<std::string> names(const std::string& subfolder = "") const;
+
+private:
+    std::string folder;
+};
+
+}  // namespace testsupport
