@@ -25,9 +25,9 @@ std::optional<long long> counterOf(const std::string& file, const std::regex& co
     const std::string date = testsupport::dateIn(file);
     if (date.empty() || !std::regex_search(file, found, counter)) return std::nullopt;
     const long long build = std::stoll(found[1].str());
-    const auto raised = static_cast<std::uint64_t>(build);
-    for (const std::string& golden : {testsupport::withCounters(product, 1, 4, 7, raised),
-                                      testsupport::withCounters(defaults, 0, 0, 0, raised)})
+    const auto number = static_cast<std::uint64_t>(build);
+    for (const std::string& golden : {testsupport::withCounters(product, 1, 4, 7, number),
+                                      testsupport::withCounters(defaults, 0, 0, 0, number)})
         if (replaced(golden, "@DATE@", date) == file) return build;
     return std::nullopt;
 }
