@@ -2,16 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <regex>
-#include <stdexcept>
 
-#include "NamedValues.h"
+#include "VernickTexts.h"
 #include "VersionFiles.h"
-#include "VersionValues.h"
 #include "XvfbServer.h"
-#include "core/SemVer.h"
-#include "core/XmlFile.h"
+#include "replaced.h"
 
 namespace {
 
@@ -22,15 +18,20 @@ testsupport::Finished tool(const std::vector<std::string>& args) {
     return testsupport::runToEnd(launch);
 }
 
-// A "static constexpr type name = value;" line.
-const std::regex constant("static constexpr [a-z_:]+ ([A-Za-z]+) = (\"(.*)\"|([0-9]+));\n");
-
-// Seconds since the epoch of a date written as "%F - %T" in UTC; throws std::invalid_argument otherwise.
-std::int64_t utcSeconds(const std::string& date) {
-    std::tm fields{};
-    const char* end = strptime(date.c_str(), "%Y-%m-%d - %H:%M:%S", &fields);
-    if (!end || *end) throw std::invalid_argument("not a build date: " + date);
-    return static_cast<std::int64_t>(timegm(&fields));
+// The counter of a file that is exactly one of the goldens, for the build number that counter finds in it and
+// the build date it holds: the tests' product at version 1.4.7, or the defaults that a run without a record
+// starts from. None when it is anything else.
+std::optional<long long> counterOf(const std::string& file, const std::regex& counter, const std::string& product,
+                                   const std::string& defaults) {
+    std::smatch found;
+    const std::string date = testsupport::dateIn(file);
+    if (date.empty() || !std::regex_search(file, found, counter)) return std::nullopt;
+    const long long build = std::stoll(found[1].str());
+    const auto number = static_cast<std::uint64_t>(build);
+    for (const std::string& golden : {testsupport::withCounters(product, 1, 4, 7, number),
+                                      testsupport::withCounters(defaults, 0, 0, 0, number)})
+        if (replaced(golden, "@DATE@", date) == file) return build;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -53,10 +54,9 @@ VernickProgram::VernickProgram(bool onDisplay)
                         : std::vector<std::string>{"TZ=UTC", "DISPLAY=", "WAYLAND_DISPLAY="},
               "version.xml", "version.h", {VERNICK_DIALOG_PATH}),
       onDisplay(onDisplay) {
-    const core::semver::VersionData values = makeData("Acme", "Rocket", "(c) Acme", 1, 4, 7, 20, 1600000000);
-    initialRecord = testsupport::versionXml(values);
-    initialCounter = static_cast<long long>(values.build);
-    initialHeader = testsupport::versionHeader(values);
+    initialRecord = testsupport::storedXml;
+    initialCounter = 20;
+    initialHeader = testsupport::storedHeader;
 }
 
 void VernickProgram::prepareRun() const {
@@ -64,35 +64,19 @@ void VernickProgram::prepareRun() const {
 }
 
 std::optional<long long> VernickProgram::recordCounter(const std::string& record) const {
-    workspace.write("record", record);
-    core::semver::SemVer loaded;
-    try {
-        core::semver::XmlFile(&loaded).load(workspace.file("record"));
-    } catch (const std::runtime_error&) {
-        return std::nullopt;
-    }
-    if (testsupport::versionXml(loaded.data) != record) return std::nullopt;
-    return static_cast<long long>(loaded.data.build);
+    // Up to 18 digits, which a long long always holds.
+    static const std::regex build("<build>([0-9]{1,18})</build>");
+    return counterOf(record, build, testsupport::rocketXml, testsupport::blankXml);
 }
 
 std::optional<long long> VernickProgram::headerCounter(const std::string& header) const {
-    auto values = namedValues(header, constant);
-    try {
-        const core::semver::VersionData data =
-            makeData(values["companyName"].c_str(), values["productName"].c_str(), values["copyright"].c_str(),
-                     std::stoull(values["majorVersion"]), std::stoull(values["minorVersion"]),
-                     std::stoull(values["patchNumber"]), std::stoull(values["buildNumber"]),
-                     utcSeconds(values["buildDate"]));
-        if (testsupport::versionHeader(data) != header) return std::nullopt;
-        return static_cast<long long>(data.build);
-    } catch (const std::logic_error&) {
-        return std::nullopt;
-    }
+    static const std::regex build("buildNumber = ([0-9]{1,18});\n");
+    return counterOf(header, build, testsupport::rocketHeader, testsupport::blankHeader);
 }
 
 std::string VernickProgram::openDialog() {
     const testsupport::Finished found =
-        tool({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Vernick - v\\.1\\.0\\.1 b78$"});
+        tool({"xdotool", "search", "--sync", "--onlyvisible", "--name", dialogTitlePattern});
     return found.status == 0 ? found.out.substr(0, found.out.find('\n')) : std::string();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Vernick as the fault tests run it: "-s -r" on version.xml, which writes version.h, on a private display
-// that the first run starts, or without any display. Its files are checked against the exact bytes that it
-// writes for their values.
+// that the first run starts, or without any display. Its files are checked against literal goldens of the
+// bytes that it must write.
 
 #include "Program.h"
 

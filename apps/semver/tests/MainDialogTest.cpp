@@ -15,7 +15,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "VersionFiles.h"
+#include "VernickTexts.h"
 #include "VersionValues.h"
 #include "core/SemVer.h"
 
@@ -225,7 +225,7 @@ TEST_F(MainDialogTest, SpinControlsHoldThirtyTwoBitCounters) {
 }
 
 TEST_F(MainDialogTest, SizeRulesAndTitle) {
-    EXPECT_EQ(dialog->GetTitle(), "Vernick - v.1.0.1 b78");
+    EXPECT_EQ(dialog->GetTitle(), dialogTitle);
     EXPECT_GE(dialog->GetSize().GetWidth(), 300);
     EXPECT_EQ(dialog->GetMinSize().GetWidth(), 300);
     EXPECT_EQ(dialog->GetMinSize().GetHeight(), -1);

@@ -30,20 +30,20 @@ const Rejected rejected[] = {
 }  // namespace
 
 TEST_F(VernickCommandLineTest, LogoLineIsTheOnlyOutput) {
-    dir.write("version.xml", testsupport::versionXml(stored));
+    dir.write("version.xml", testsupport::storedXml);
     const testsupport::Finished finished = run({"-s"});
     EXPECT_EQ(finished.status, 0) << finished.err;
     EXPECT_EQ(finished.out, logoLine);
 }
 
 TEST_P(VernickRejectedTest, EndsWithStatus255AndTouchesNoFile) {
-    dir.write("version.xml", testsupport::versionXml(stored));
+    dir.write("version.xml", testsupport::storedXml);
     const auto untouched = testsupport::snapshotOf(dir);
 
     const testsupport::Finished finished = run(GetParam().args);
     EXPECT_EQ(finished.status, 255);
     EXPECT_EQ(finished.out, logoLine);
-    EXPECT_NE(finished.err.find("Usage: Vernick [-h] [-M] [-m] [-p] [-r] [-s]"), std::string::npos) << finished.err;
+    EXPECT_NE(finished.err.find(usage), std::string::npos) << finished.err;
     EXPECT_NE(finished.err.find(GetParam().complaint), std::string::npos) << finished.err;
     EXPECT_EQ(testsupport::snapshotOf(dir), untouched);
 }

@@ -6,8 +6,9 @@
 #include <thread>
 
 #include "VernickRunTest.h"
+#include "replaced.h"
 
-using core::semver::VersionData;
+using testsupport::storedXml;
 
 namespace {
 
@@ -35,7 +36,7 @@ protected:
         launch.env.insert(launch.env.end(), env.begin(), env.end());
         program = std::make_unique<testsupport::ChildProcess>(launch);
         const testsupport::Finished found =
-            tool({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Vernick - v\\.1\\.0\\.1 b78$"});
+            tool({"xdotool", "search", "--sync", "--onlyvisible", "--name", dialogTitlePattern});
         const std::string window = found.out.substr(0, found.out.find('\n'));
         EXPECT_EQ(found.status, 0) << "no dialog appeared: " << program->err();
         EXPECT_EQ(tool({"xdotool", "windowfocus", "--sync", window}).status, 0);
@@ -69,42 +70,37 @@ const Dismissal dismissals[] = {
 }  // namespace
 
 TEST_F(VernickDialogRunTest, ReturnAcceptsTheRaisedValues) {
-    dir.write("version.xml", testsupport::versionXml(stored));
+    dir.write("version.xml", storedXml);
     openDialog({"-r", "-m"});
     press("Return");
     ASSERT_EQ(finish(), 0) << program->err();
     EXPECT_EQ(program->out(), logoLine);
 
-    VersionData expected = stored;
-    expected.minor = 5;
-    expected.build = 21;
-    expected = expectSavedWithRunDate(expected);
-    EXPECT_EQ(dir.read("version.h"), testsupport::versionHeader(expected));
+    const std::int64_t date = expectSavedWithRunDate(testsupport::withCounters(testsupport::rocketXml, 1, 5, 7, 21));
+    expectHeaderWithDate(testsupport::withCounters(testsupport::rocketHeader, 1, 5, 7, 21), date);
 }
 
 // The dialog opens with the keyboard in the company name, whose text the typing replaces; what is typed is
 // stored in the environment's encoding.
 TEST_F(VernickDialogRunTest, TypingStartsInTheCompanyNameAndIsSavedOnOk) {
-    dir.write("version.xml", testsupport::versionXml(stored));
+    dir.write("version.xml", storedXml);
     openDialog({}, {"LANG=C.UTF-8", "LC_ALL="});
     EXPECT_EQ(tool({"xdotool", "type", "--delay", "20", "Caf\xc3\xa9 Ltd"}).status, 0);
     press("Return");
     ASSERT_EQ(finish(), 0) << program->err();
 
-    VersionData expected = stored;
-    expected.companyName = "Caf\xc3\xa9 Ltd";
-    expected.build = 21;
-    expectSavedWithRunDate(expected);
+    expectSavedWithRunDate(replaced(testsupport::raisedXml, "<companyName>Acme</companyName>",
+                                    "<companyName>Caf\xc3\xa9 Ltd</companyName>"));
 }
 
 TEST_P(VernickDismissTest, KeepsTheValuesAsLoaded) {
-    dir.write("version.xml", testsupport::versionXml(stored));
+    dir.write("version.xml", storedXml);
     const std::string window = openDialog({"-r", "-M", "-p"});
     GetParam().close(window);
     ASSERT_EQ(finish(), 0) << program->err();
 
-    EXPECT_EQ(dir.read("version.xml"), testsupport::versionXml(stored));
-    EXPECT_EQ(dir.read("version.h"), testsupport::versionHeader(stored));
+    EXPECT_EQ(dir.read("version.xml"), storedXml);
+    EXPECT_EQ(dir.read("version.h"), testsupport::storedHeader);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dismissals, VernickDismissTest, testing::ValuesIn(dismissals),
@@ -116,6 +112,6 @@ TEST_F(VernickDialogRunTest, SilentRunWithoutVersionFileShowsTheDialog) {
     press("Return");
     ASSERT_EQ(finish(), 0) << program->err();
 
-    EXPECT_NE(program->err().find("unable to load version file: "), std::string::npos) << program->err();
-    expectSavedWithRunDate(makeData("", "", "", 0, 0, 0, 1, 0));
+    EXPECT_NE(program->err().find(loadFailure), std::string::npos) << program->err();
+    expectSavedWithRunDate(testsupport::withCounters(testsupport::blankXml, 0, 0, 0, 1));
 }

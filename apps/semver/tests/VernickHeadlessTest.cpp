@@ -11,8 +11,6 @@
 
 using testsupport::ScratchFolder;
 
-using core::semver::VersionData;
-
 namespace {
 
 // The environment entries of a run without a display: none named, or one named that no server serves.
@@ -136,18 +134,6 @@ protected:
 class VernickHeadlessInputTest : public VernickHeadlessTest, public testing::WithParamInterface<Input> {};
 class VernickHeadlessSwitchTest : public VernickHeadlessTest, public testing::WithParamInterface<Switches> {};
 
-const std::string usage =
-    "Usage: Vernick [-h] [-M] [-m] [-p] [-r] [-s]\n"
-    "  -h, --help   \tdisplays help on the command line parameters\n"
-    "  -M, --major  \tincreases major version\n"
-    "  -m, --minor  \tincreases minor version\n"
-    "  -p, --patch  \tincreases patch version\n"
-    "  -r, --release\tcreates new header file\n"
-    "  -s, --silent \tdoesn't display GUI\n";
-
-const std::string noDialog = "unable to show the dialog without a display: set DISPLAY or WAYLAND_DISPLAY, or run "
-                             "with --silent on a version.xml that loads\n";
-
 struct Refusal {
     const char* name;
     std::vector<std::string> args;
@@ -162,8 +148,8 @@ const Refusal refusals[] = {
     {"toolkitOption", {"-s", "--display=:0"}, "<Zyl_semver/>", usage + "Unknown long option 'display'\n"},
     {"interactive", {"-r"}, "<Zyl_semver><Build><major>1</major><minor>2</minor><patch>3</patch><build>4</build>"
                             "<buildDate>5</buildDate></Build></Zyl_semver>", noDialog},
-    {"silentWithoutFile", {"-s", "-r"}, nullptr, "unable to load version file: unable to load xml file\n" + noDialog},
-    {"silentOnBadFile", {"-s"}, "not xml", "unable to load version file: unable to load xml file\n" + noDialog},
+    {"silentWithoutFile", {"-s", "-r"}, nullptr, loadFailure + "unable to load xml file\n" + noDialog},
+    {"silentOnBadFile", {"-s"}, "not xml", loadFailure + "unable to load xml file\n" + noDialog},
 };
 
 class VernickNoDisplayTest : public VernickRunTest,
@@ -182,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, VernickHeadlessInputTest, testing::ValuesIn(inp
                          [](const testing::TestParamInfo<Input>& info) { return std::string(info.param.name); });
 
 TEST_P(VernickHeadlessSwitchTest, GivesWhatARunUnderADisplayGives) {
-    const std::string xml = testsupport::versionXml(stored);
+    const std::string& xml = testsupport::storedXml;
     const Outcome headless = runIn(xml, GetParam().args, noDisplay());
     EXPECT_EQ(headless.status, 0) << headless.err;
     expectSame(headless, runIn(xml, GetParam().args, {}));

@@ -30,6 +30,10 @@ testsupport::Finished VernickRunTest::tool(const std::vector<std::string>& args)
     return testsupport::runToEnd(launch);
 }
 
-core::semver::VersionData VernickRunTest::expectSavedWithRunDate(const core::semver::VersionData& values) const {
-    return testsupport::expectSavedWithRunDate(dir.read("version.xml"), values, before, after);
+std::int64_t VernickRunTest::expectSavedWithRunDate(const std::string& expected) const {
+    return testsupport::expectSavedWithRunDate(dir.read("version.xml"), expected, before, after);
+}
+
+void VernickRunTest::expectHeaderWithDate(const std::string& expected, std::int64_t date) const {
+    testsupport::expectHeaderWithDate(dir.read("version.h"), expected, date);
 }

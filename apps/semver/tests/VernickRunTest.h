@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -11,8 +12,8 @@
 #include "ChildProcess.h"
 #include "FolderSnapshot.h"
 #include "ScratchFolder.h"
+#include "VernickTexts.h"
 #include "VersionFiles.h"
-#include "VersionValues.h"
 
 class VernickRunTest : public testing::Test {
 public:
@@ -20,21 +21,18 @@ public:
     static testsupport::Finished tool(const std::vector<std::string>& args);
 
 protected:
-    // The program's only output line on standard output.
-    static constexpr const char* logoLine = "Zyl semVer (v 1.0.1 b78)\n";
-
     VernickRunTest();
 
     // Vernick with args in the scratch directory, build dates in UTC.
     testsupport::Launch vernick(const std::vector<std::string>& args) const;
     // Runs Vernick to its end, noting the time of the run.
     testsupport::Finished run(const std::vector<std::string>& args);
-    // Expects version.xml to hold values with a build date of the last run; returns them with that date.
-    core::semver::VersionData expectSavedWithRunDate(const core::semver::VersionData& values) const;
+    // Expects version.xml to be expected with a build date of the last run for "@DATE@"; returns that date.
+    std::int64_t expectSavedWithRunDate(const std::string& expected) const;
+    // Expects version.h to be expected with the text of date for "@DATE@".
+    void expectHeaderWithDate(const std::string& expected, std::int64_t date) const;
 
     testsupport::ScratchFolder dir;
     std::time_t before = 0;  // the last run's start
     std::time_t after = 0;   // and end, set by run() or by the test itself
-    const core::semver::VersionData stored =
-        makeData("Acme", "Rocket", "(c) Acme", 1, 4, 7, 20, 1600000000);
 };

@@ -1,22 +1,21 @@
 // Silent runs of the real program: the files that each switch leaves, and runs whose files cannot be written.
 #include <filesystem>
-#include <limits>
 
+#include "HeaderFrame.h"
 #include "VernickRunTest.h"
+#include "replaced.h"
 
-using core::semver::VersionData;
+using testsupport::raisedXml;
+using testsupport::rocketHeader;
+using testsupport::rocketXml;
+using testsupport::storedXml;
+using testsupport::withCounters;
 
 namespace {
 
 class VernickSilentRunTest : public VernickRunTest {
 protected:
-    void SetUp() override { dir.write("version.xml", testsupport::versionXml(stored)); }
-
-    VersionData raisedBuild() const {
-        VersionData values = stored;
-        values.build = 21;
-        return values;
-    }
+    void SetUp() override { dir.write("version.xml", storedXml); }
 };
 
 struct Switches {
@@ -44,13 +43,10 @@ TEST_P(VernickSwitchTest, RaisesTheNamedCountersAndTheBuild) {
     const testsupport::Finished finished = run(GetParam().args);
     ASSERT_EQ(finished.status, 0) << finished.err;
 
-    VersionData expected = raisedBuild();
-    expected.major = GetParam().major;
-    expected.minor = GetParam().minor;
-    expected.patch = GetParam().patch;
-    expected = expectSavedWithRunDate(expected);
-    if (GetParam().header) {
-        EXPECT_EQ(dir.read("version.h"), testsupport::versionHeader(expected));
+    const Switches& c = GetParam();
+    const std::int64_t date = expectSavedWithRunDate(withCounters(rocketXml, c.major, c.minor, c.patch, 21));
+    if (c.header) {
+        expectHeaderWithDate(withCounters(rocketHeader, c.major, c.minor, c.patch, 21), date);
     } else {
         EXPECT_FALSE(std::filesystem::exists(dir.file("version.h")));
     }
@@ -64,7 +60,7 @@ TEST_F(VernickSilentRunTest, FailedHeaderEndsWithMinusOneAfterTheSave) {
 
     const testsupport::Finished finished = run({"-s", "-r"});
     EXPECT_EQ(finished.status, 255);
-    expectSavedWithRunDate(raisedBuild());
+    expectSavedWithRunDate(raisedXml);
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("version.h")));
 }
 
@@ -75,33 +71,32 @@ TEST_F(VernickSilentRunTest, FileSizeLimitIsAReportedFailureOfBothFiles) {
     launch.fileSizeLimit = 300;  // below both files, above the captured output
     const testsupport::Finished finished = testsupport::runToEnd(launch);
     EXPECT_EQ(finished.status, 255) << finished.err;
-    const auto saveLine = finished.err.find("unable to save version file: ");
-    const auto headerLine = finished.err.find("unable to write header file: ");
+    const auto saveLine = finished.err.find(saveFailure);
+    const auto headerLine = finished.err.find(headerFailure);
     EXPECT_NE(saveLine, std::string::npos) << finished.err;
     EXPECT_NE(headerLine, std::string::npos) << finished.err;
     EXPECT_LT(saveLine, headerLine);
-    EXPECT_EQ(dir.read("version.xml"), testsupport::versionXml(stored));
+    EXPECT_EQ(dir.read("version.xml"), storedXml);
     EXPECT_FALSE(std::filesystem::exists(dir.file("version.h")));
 }
 
 // A counter at its largest value is never wrapped round to 0: the run refuses and writes nothing.
 TEST_F(VernickSilentRunTest, CounterAtItsLimitIsNotRaised) {
-    const std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
     const struct {
         const char* name;
         std::vector<std::string> args;
-        bool majorAtLimit;
+        const char* counter;  // storedXml's element of the counter, and that element at the limit
+        const char* atLimit;
         const char* line;
     } cases[] = {
-        {"build", {"-s", "-r"}, false, "unable to raise the build number: 18446744073709551615 is the largest it can hold\n"},
-        {"major", {"-s", "-M"}, true, "unable to raise the major number: 18446744073709551615 is the largest it can hold\n"},
+        {"build", {"-s", "-r"}, "<build>20</build>", "<build>18446744073709551615</build>",
+         "unable to raise the build number: 18446744073709551615 is the largest it can hold\n"},
+        {"major", {"-s", "-M"}, "<major>1</major>", "<major>18446744073709551615</major>",
+         "unable to raise the major number: 18446744073709551615 is the largest it can hold\n"},
     };
     for (const auto& sample : cases) {
         SCOPED_TRACE(sample.name);
-        VersionData values = stored;
-        values.build = sample.majorAtLimit ? 20 : largest;
-        values.major = sample.majorAtLimit ? largest : 1;
-        dir.write("version.xml", testsupport::versionXml(values));
+        dir.write("version.xml", replaced(storedXml, sample.counter, sample.atLimit));
         const auto untouched = testsupport::snapshotOf(dir);
         const testsupport::Finished finished = run(sample.args);
         EXPECT_EQ(finished.status, 255);
@@ -120,6 +115,12 @@ std::string everyByteButMarkup() {
     return bytes;
 }
 
+// A record of the tests' product with text, as it stands in the file, for its company name and copyright.
+std::string withTexts(const std::string& golden, const std::string& text) {
+    return replaced(replaced(golden, "<companyName>Acme</companyName>", "<companyName>" + text + "</companyName>"),
+                    "<copyright>(c) Acme</copyright>", "<copyright>" + text + "</copyright>");
+}
+
 }  // namespace
 
 // The silent run stores exactly the bytes it loaded, whatever the environment's encoding makes of them.
@@ -129,10 +130,7 @@ TEST_F(VernickSilentRunTest, TextsKeepTheirBytesInEveryEnvironment) {
     for (const char* environment : {"LANG=", "LANG=C.UTF-8", "LANG=en_US"}) {
         for (const std::string& text : texts) {
             SCOPED_TRACE(std::string(environment) + " " + text.substr(0, 20));
-            VersionData values = stored;
-            values.companyName = text;
-            values.copyright = text;
-            dir.write("version.xml", testsupport::versionXml(values));
+            dir.write("version.xml", withTexts(storedXml, text));
             testsupport::Launch launch = vernick({"-s"});
             launch.env.push_back(environment);
             launch.env.push_back("LC_ALL=");
@@ -141,8 +139,54 @@ TEST_F(VernickSilentRunTest, TextsKeepTheirBytesInEveryEnvironment) {
             after = std::time(nullptr);
             ASSERT_EQ(finished.status, 0) << finished.err;
             EXPECT_EQ(finished.err, "");
-            values.build = 21;
-            expectSavedWithRunDate(values);
+            expectSavedWithRunDate(withTexts(raisedXml, text));
         }
     }
+}
+
+// Markup stays escaped in the record, and the header holds each text as a C++ literal of exactly its bytes; a
+// counter that only an unsigned type holds carries the suffix that says so.
+TEST_F(VernickSilentRunTest, EscapesTextsAndMarksUnsignedCountersInBothFiles) {
+    dir.write("version.xml",
+              "<Zyl_semver Version=\"1.0.0\"><General>"
+              "<companyName>Acme &amp; Sons &lt;Ltd&gt;</companyName>"
+              "<productName>\"Rocket\" \\ 'One'\tTwo</productName>"
+              "<copyright>(c) ?\?= Acme</copyright>"
+              "</General><Build><major>1</major><minor>9223372036854775808</minor><patch>7</patch>"
+              "<build>9223372036854775807</build><buildDate>1600000000</buildDate></Build></Zyl_semver>");
+    const testsupport::Finished finished = run({"-s", "-r"});
+    ASSERT_EQ(finished.status, 0) << finished.err;
+
+    const std::int64_t date = expectSavedWithRunDate(
+        "<Zyl_semver Version=\"1.0.0\">\n"
+        "    <General>\n"
+        "        <companyName>Acme &amp; Sons &lt;Ltd&gt;</companyName>\n"
+        "        <productName>\"Rocket\" \\ 'One'\tTwo</productName>\n"
+        "        <copyright>(c) ?\?= Acme</copyright>\n"
+        "    </General>\n"
+        "    <Build>\n"
+        "        <major>1</major>\n"
+        "        <minor>9223372036854775808</minor>\n"
+        "        <patch>7</patch>\n"
+        "        <build>9223372036854775808</build>\n"
+        "        <buildDate>@DATE@</buildDate>\n"
+        "    </Build>\n"
+        "</Zyl_semver>\n");
+    expectHeaderWithDate(
+        headerTop +
+        "static constexpr std::string_view companyName = \"Acme & Sons <Ltd>\";\n"
+        "static constexpr std::string_view productName = \"\\\"Rocket\\\" \\\\ 'One'\\tTwo\";\n"
+        "static constexpr std::string_view copyright = \"(c) ?\\?= Acme\";\n"
+        "\n"
+        "static constexpr std::string_view fullVersion = \"1.9223372036854775808.7 b9223372036854775808\";\n"
+        "static constexpr std::string_view longVersion = \"1.9223372036854775808.7\";\n"
+        "static constexpr std::string_view shortVersion = \"1.9223372036854775808\";\n"
+        "static constexpr std::string_view buildDate = \"@DATE@\";\n"
+        "\n"
+        "static constexpr size_t majorVersion = 1;\n"
+        "static constexpr size_t minorVersion = 9223372036854775808u;\n"
+        "static constexpr size_t patchNumber = 7;\n"
+        "static constexpr size_t buildNumber = 9223372036854775808u;\n" +
+            headerBottom,
+        date);
 }

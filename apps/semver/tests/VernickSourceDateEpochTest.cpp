@@ -4,14 +4,14 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <limits>
 #include <thread>
 
 #include "VernickRunTest.h"
+#include "replaced.h"
 
 using testsupport::ScratchFolder;
-
-using core::semver::VersionData;
+using testsupport::raisedHeader;
+using testsupport::raisedXml;
 
 namespace {
 
@@ -19,16 +19,18 @@ struct Fixed {
     const char* name;
     const char* epoch;
     const char* zone;
-    std::int64_t buildDate;
+    const char* savedDate;   // as version.xml holds it
+    const char* headerDate;  // and as version.h shows it
 };
 
 const Fixed fixed[] = {
-    {"Utc", "1700000000", "UTC", 1700000000},
-    {"FourteenHoursEast", "1700000000", "ABC-14", 1700000000},
-    {"ElevenHoursWest", "1700000000", "XYZ+11", 1700000000},
-    {"LeadingZeros", "0001700000000", "ABC-14", 1700000000},
-    {"TheEpoch", "0", "ABC-14", 0},
-    {"LargestTime", "9223372036854775807", "XYZ+11", std::numeric_limits<std::int64_t>::max()},
+    {"Utc", "1700000000", "UTC", "1700000000", "2023-11-14 - 22:13:20"},
+    {"FourteenHoursEast", "1700000000", "ABC-14", "1700000000", "2023-11-14 - 22:13:20"},
+    {"ElevenHoursWest", "1700000000", "XYZ+11", "1700000000", "2023-11-14 - 22:13:20"},
+    {"LeadingZeros", "0001700000000", "ABC-14", "1700000000", "2023-11-14 - 22:13:20"},
+    {"TheEpoch", "0", "ABC-14", "0", "1970-01-01 - 00:00:00"},
+    // Beyond the calendar's years the header says so in place of a date.
+    {"LargestTime", "9223372036854775807", "XYZ+11", "9223372036854775807", "invalid date"},
 };
 
 struct Invalid {
@@ -44,7 +46,7 @@ const Invalid invalid[] = {
 
 class VernickSourceDateEpochTest : public VernickRunTest {
 protected:
-    void SetUp() override { dir.write("version.xml", testsupport::versionXml(stored)); }
+    void SetUp() override { dir.write("version.xml", testsupport::storedXml); }
 
     // Vernick -s -r with these environment entries after the base's own.
     testsupport::Finished runWith(const std::vector<std::string>& env, const std::string& folder) {
@@ -55,13 +57,6 @@ protected:
         testsupport::Finished finished = testsupport::runToEnd(launch);
         after = std::time(nullptr);
         return finished;
-    }
-
-    VersionData raised(std::int64_t buildDate) const {
-        VersionData values = stored;
-        values.build = 21;
-        values.buildDate = buildDate;
-        return values;
     }
 };
 
@@ -77,8 +72,8 @@ TEST_P(VernickFixedTimeTest, StampsTheTimeAndWritesItInUtc) {
     EXPECT_EQ(finished.status, 0);
     EXPECT_EQ(finished.out, logoLine);
     EXPECT_EQ(finished.err, "");
-    EXPECT_EQ(dir.read("version.xml"), testsupport::versionXml(raised(GetParam().buildDate)));
-    EXPECT_EQ(dir.read("version.h"), testsupport::versionHeader(raised(GetParam().buildDate)));
+    EXPECT_EQ(dir.read("version.xml"), replaced(raisedXml, "@DATE@", GetParam().savedDate));
+    EXPECT_EQ(dir.read("version.h"), replaced(raisedHeader, "@DATE@", GetParam().headerDate));
 }
 
 INSTANTIATE_TEST_SUITE_P(SourceDateEpoch, VernickFixedTimeTest, testing::ValuesIn(fixed),
@@ -104,14 +99,13 @@ TEST_F(VernickSourceDateEpochTest, UnsetOrEmptyKeepsTheLocalClock) {
     for (const std::vector<std::string>& env : {std::vector<std::string>{"TZ=ABC-14"},
                                                 std::vector<std::string>{"TZ=ABC-14", "SOURCE_DATE_EPOCH="}}) {
         SCOPED_TRACE(env.back());
-        dir.write("version.xml", testsupport::versionXml(stored));
+        dir.write("version.xml", testsupport::storedXml);
         const testsupport::Finished finished = runWith(env, dir.path());
         EXPECT_EQ(finished.status, 0);
         EXPECT_EQ(finished.out, logoLine);
         EXPECT_EQ(finished.err, "");
-        VersionData saved = expectSavedWithRunDate(raised(0));
-        saved.buildDate += 14 * 3600;
-        EXPECT_EQ(dir.read("version.h"), testsupport::versionHeader(saved));
+        const std::int64_t saved = expectSavedWithRunDate(raisedXml);
+        expectHeaderWithDate(raisedHeader, saved + 14 * 3600);
     }
 }
 

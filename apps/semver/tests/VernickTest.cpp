@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -12,15 +13,22 @@
 
 #include "FolderSnapshot.h"
 #include "ScratchFolder.h"
-#include "VersionFiles.h"
 #include "VernickRun.h"
-#include "VersionValues.h"
+#include "VernickTexts.h"
+#include "VersionFiles.h"
+#include "replaced.h"
 #include "core/SemVer.h"
 #include "gui/MainDialog.h"
 
 using testsupport::ScratchFolder;
 
 using core::semver::VersionData;
+using testsupport::raisedHeader;
+using testsupport::raisedXml;
+using testsupport::rocketHeader;
+using testsupport::rocketXml;
+using testsupport::storedXml;
+using testsupport::withCounters;
 
 namespace {
 
@@ -84,9 +92,9 @@ protected:
     }
     const VersionData& record() const { return core::semver::SemVer::instance()->data; }
 
-    // Expects version.xml to hold values with a build date of this run's start-up; returns them with that date.
-    VersionData expectSavedWithRunDate(const VersionData& values) const {
-        return testsupport::expectSavedWithRunDate(dir.read("version.xml"), values, before, after);
+    // Expects version.xml to be expected with a build date of this run's start-up for "@DATE@"; returns that date.
+    std::int64_t expectSavedWithRunDate(const std::string& expected) const {
+        return testsupport::expectSavedWithRunDate(dir.read("version.xml"), expected, before, after);
     }
 
     ScratchFolder dir;
@@ -95,7 +103,6 @@ protected:
     std::unique_ptr<VernickRun> current;
     std::time_t before = 0;
     std::time_t after = 0;
-    const VersionData stored = makeData("Acme", "Rocket", "(c) Acme", 1, 4, 7, 20, 1600000000);
 };
 
 struct Increment {
@@ -119,7 +126,7 @@ const Increment increments[] = {
 
 // A silent run accepts the raised values unseen and closes the dialog at once.
 TEST_P(VernickIncrementTest, SilentRunStoresTheRaisedCounters) {
-    dir.write("version.xml", testsupport::versionXml(stored));
+    dir.write("version.xml", storedXml);
     ASSERT_TRUE(start(GetParam().args));
     EXPECT_EQ(dialog(), nullptr) << "the dialog was left open";
     EXPECT_EQ(record().major, GetParam().major);
@@ -129,12 +136,8 @@ TEST_P(VernickIncrementTest, SilentRunStoresTheRaisedCounters) {
     EXPECT_EQ(record().companyName, "Acme");
 
     EXPECT_EQ(finish(), 0);
-    VersionData expected = stored;
-    expected.major = GetParam().major;
-    expected.minor = GetParam().minor;
-    expected.patch = GetParam().patch;
-    expected.build = GetParam().build;
-    expectSavedWithRunDate(expected);
+    const Increment& c = GetParam();
+    expectSavedWithRunDate(withCounters(rocketXml, c.major, c.minor, c.patch, c.build));
     EXPECT_FALSE(std::filesystem::exists(dir.file("version.h")));
 }
 
@@ -145,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Switches, VernickIncrementTest, testing::ValuesIn(incre
 TEST_F(VernickTest, RejectedCommandLinesTouchNothing) {
     const std::vector<std::vector<std::string>> lines = {
         {"-h"}, {"--help"}, {"-x"}, {"/s"}, {"-s", "extra"}, {"--display=:5", "-s"}, {"-s", "--g-fatal-warnings"}};
-    dir.write("version.xml", testsupport::versionXml(stored));
+    dir.write("version.xml", storedXml);
     const auto untouched = testsupport::snapshotOf(dir);
     for (const auto& line : lines) {
         SCOPED_TRACE(line.front());
@@ -155,29 +158,27 @@ TEST_F(VernickTest, RejectedCommandLinesTouchNothing) {
         all.push_back(nullptr);
         EXPECT_EQ(VernickRun::main(static_cast<int>(all.size() - 1), const_cast<char**>(all.data())), -1);
         testing::internal::GetCapturedStdout();
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("Usage: Vernick"), std::string::npos);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(usage), std::string::npos);
         EXPECT_EQ(dialog(), nullptr);
         EXPECT_EQ(testsupport::snapshotOf(dir), untouched);
     }
 }
 
 TEST_F(VernickTest, InteractiveOkStoresTheRaisedValues) {
-    dir.write("version.xml", testsupport::versionXml(stored));
+    dir.write("version.xml", storedXml);
     ASSERT_TRUE(start({"-p", "-r"}));
     click(wxID_OK);
     EXPECT_EQ(finish(), 0);
-    VersionData expected = stored;
-    expected.patch = 8;
-    expected.build = 21;
-    EXPECT_EQ(dir.read("version.h"), testsupport::versionHeader(expectSavedWithRunDate(expected)));
+    const std::int64_t date = expectSavedWithRunDate(withCounters(rocketXml, 1, 4, 8, 21));
+    testsupport::expectHeaderWithDate(dir.read("version.h"), withCounters(rocketHeader, 1, 4, 8, 21), date);
 }
 
 TEST_F(VernickTest, InteractiveCancelStoresTheValuesAsLoaded) {
-    dir.write("version.xml", testsupport::versionXml(stored));
+    dir.write("version.xml", storedXml);
     ASSERT_TRUE(start({"-M"}));
     click(wxID_CANCEL);
     EXPECT_EQ(finish(), 0);
-    EXPECT_EQ(dir.read("version.xml"), testsupport::versionXml(stored));
+    EXPECT_EQ(dir.read("version.xml"), storedXml);
 }
 
 // Without a file to load, even a silent run asks the user, starting from the record's defaults.
@@ -190,33 +191,29 @@ TEST_F(VernickTest, SilentRunWithoutVersionFileShowsTheDialog) {
     const std::int64_t created = dialog()->commitData.buildDate;
     click(wxID_CANCEL);
     EXPECT_EQ(finish(), 0);
-    EXPECT_EQ(dir.read("version.xml"), testsupport::versionXml(makeData("", "", "", 0, 0, 0, 0, created)));
+    EXPECT_EQ(dir.read("version.xml"),
+              replaced(withCounters(testsupport::blankXml, 0, 0, 0, 0), "@DATE@", std::to_string(created)));
 }
 
 TEST_F(VernickTest, FailedSaveGivesMinusOneAndTheHeaderIsStillWritten) {
-    dir.write("version.xml", testsupport::versionXml(stored));
+    dir.write("version.xml", storedXml);
     ASSERT_TRUE(start({"-s", "-r"}));
     std::filesystem::remove(dir.file("version.xml"));
     std::filesystem::create_directory(dir.file("version.xml"));  // cannot be replaced by a file
     testing::internal::CaptureStderr();
     EXPECT_EQ(finish(), -1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("unable to save version file: "), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(saveFailure), std::string::npos);
     EXPECT_FALSE(core::semver::SemVer::instance()->loaded);
-    VersionData expected = stored;
-    expected.build = 21;
-    expected.buildDate = record().buildDate;
-    EXPECT_EQ(dir.read("version.h"), testsupport::versionHeader(expected));
+    testsupport::expectHeaderWithDate(dir.read("version.h"), raisedHeader, record().buildDate);
 }
 
 TEST_F(VernickTest, FailedHeaderGivesMinusOne) {
-    dir.write("version.xml", testsupport::versionXml(stored));
+    dir.write("version.xml", storedXml);
     std::filesystem::create_directory(dir.file("version.h"));
     ASSERT_TRUE(start({"-s", "-r"}));
     testing::internal::CaptureStderr();
     EXPECT_EQ(finish(), -1);
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(core::semver::SemVer::instance()->loaded);
-    VersionData expected = stored;
-    expected.build = 21;
-    expectSavedWithRunDate(expected);
+    expectSavedWithRunDate(raisedXml);
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "HeaderFrame.h"
 #include "ScratchFolder.h"
 #include "VersionValues.h"
 #include "core/HeaderFile.h"
@@ -104,17 +105,7 @@ protected:
 }  // namespace
 
 TEST_F(HeaderFileInUtc, WritesTwentySixLines) {
-    EXPECT_EQ("// File created automatically. Do not modify it.\n"
-              "// All modifications are rejected by the Zyl semVer application.\n"
-              "\n"
-              "#pragma once\n"
-              "\n"
-              "#include <cstdint>\n"
-              "#include <string_view>\n"
-              "\n"
-              "namespace version\n"
-              "{\n"
-              "//--------------------------------------------------------------\n"
+    EXPECT_EQ(headerTop +
               "static constexpr std::string_view companyName = \"Zyl & Co\";\n"
               "static constexpr std::string_view productName = \"Vernick\";\n"
               "static constexpr std::string_view copyright = \"(c) 2024 Zyl\";\n"
@@ -127,9 +118,8 @@ TEST_F(HeaderFileInUtc, WritesTwentySixLines) {
               "static constexpr size_t majorVersion = 1;\n"
               "static constexpr size_t minorVersion = 4;\n"
               "static constexpr size_t patchNumber = 7;\n"
-              "static constexpr size_t buildNumber = 21;\n"
-              "//--------------------------------------------------------------\n"
-              "}      // namespace version\n",
+              "static constexpr size_t buildNumber = 21;\n" +
+                  headerBottom,
               headerFor(makeData("Zyl & Co", "Vernick", "(c) 2024 Zyl", 1, 4, 7, 21, 1700000000)));
 }
 

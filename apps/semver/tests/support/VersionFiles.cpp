@@ -2,70 +2,95 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
+#include "HeaderFrame.h"
+#include "replaced.h"
+
 namespace testsupport {
 
-std::string versionXml(const core::semver::VersionData& values) {
-    return "<Zyl_semver Version=\"1.0.0\">\n"
-           "    <General>\n"
-           "        <companyName>" + values.companyName + "</companyName>\n"
-           "        <productName>" + values.productName + "</productName>\n"
-           "        <copyright>" + values.copyright + "</copyright>\n"
-           "    </General>\n"
-           "    <Build>\n"
-           "        <major>" + std::to_string(values.major) + "</major>\n"
-           "        <minor>" + std::to_string(values.minor) + "</minor>\n"
-           "        <patch>" + std::to_string(values.patch) + "</patch>\n"
-           "        <build>" + std::to_string(values.build) + "</build>\n"
-           "        <buildDate>" + std::to_string(values.buildDate) + "</buildDate>\n"
-           "    </Build>\n"
-           "</Zyl_semver>\n";
+const std::string rocketXml =
+    "<Zyl_semver Version=\"1.0.0\">\n"
+    "    <General>\n"
+    "        <companyName>Acme</companyName>\n"
+    "        <productName>Rocket</productName>\n"
+    "        <copyright>(c) Acme</copyright>\n"
+    "    </General>\n"
+    "    <Build>\n"
+    "        <major>@MAJOR@</major>\n"
+    "        <minor>@MINOR@</minor>\n"
+    "        <patch>@PATCH@</patch>\n"
+    "        <build>@BUILD@</build>\n"
+    "        <buildDate>@DATE@</buildDate>\n"
+    "    </Build>\n"
+    "</Zyl_semver>\n";
+
+const std::string rocketHeader =
+    headerTop +
+    "static constexpr std::string_view companyName = \"Acme\";\n"
+    "static constexpr std::string_view productName = \"Rocket\";\n"
+    "static constexpr std::string_view copyright = \"(c) Acme\";\n"
+    "\n"
+    "static constexpr std::string_view fullVersion = \"@MAJOR@.@MINOR@.@PATCH@ b@BUILD@\";\n"
+    "static constexpr std::string_view longVersion = \"@MAJOR@.@MINOR@.@PATCH@\";\n"
+    "static constexpr std::string_view shortVersion = \"@MAJOR@.@MINOR@\";\n"
+    "static constexpr std::string_view buildDate = \"@DATE@\";\n"
+    "\n"
+    "static constexpr size_t majorVersion = @MAJOR@;\n"
+    "static constexpr size_t minorVersion = @MINOR@;\n"
+    "static constexpr size_t patchNumber = @PATCH@;\n"
+    "static constexpr size_t buildNumber = @BUILD@;\n" +
+    headerBottom;
+
+const std::string blankXml =
+    replaced(replaced(replaced(rocketXml, ">Acme<", "><"), ">Rocket<", "><"), ">(c) Acme<", "><");
+const std::string blankHeader =
+    replaced(replaced(replaced(rocketHeader, "\"Acme\"", "\"\""), "\"Rocket\"", "\"\""), "\"(c) Acme\"", "\"\"");
+const std::string storedXml = replaced(withCounters(rocketXml, 1, 4, 7, 20), "@DATE@", "1600000000");
+const std::string storedHeader = replaced(withCounters(rocketHeader, 1, 4, 7, 20), "@DATE@", "2020-09-13 - 12:26:40");
+const std::string raisedXml = withCounters(rocketXml, 1, 4, 7, 21);
+const std::string raisedHeader = withCounters(rocketHeader, 1, 4, 7, 21);
+
+std::string withCounters(const std::string& golden, std::uint64_t major, std::uint64_t minor, std::uint64_t patch,
+                         std::uint64_t build) {
+    return replaced(replaced(replaced(replaced(golden, "@MAJOR@", std::to_string(major)), "@MINOR@",
+                                      std::to_string(minor)),
+                             "@PATCH@", std::to_string(patch)),
+                    "@BUILD@", std::to_string(build));
 }
 
-std::string versionHeader(const core::semver::VersionData& values) {
-    const std::time_t when = static_cast<std::time_t>(values.buildDate);
-    const std::tm* utc = std::gmtime(&when);
-    char date[100] = "invalid date";
-    if (utc) std::strftime(date, sizeof date, "%F - %T", utc);
-    const std::string shortVersion = std::to_string(values.major) + "." + std::to_string(values.minor);
-    const std::string longVersion = shortVersion + "." + std::to_string(values.patch);
-    const std::string fullVersion = longVersion + " b" + std::to_string(values.build);
-    const std::string rule = "//--------------------------------------------------------------\n";
-    return "// File created automatically. Do not modify it.\n"
-           "// All modifications are rejected by the Zyl semVer application.\n"
-           "\n"
-           "#pragma once\n"
-           "\n"
-           "#include <cstdint>\n"
-           "#include <string_view>\n"
-           "\n"
-           "namespace version\n"
-           "{\n" + rule +
-           "static constexpr std::string_view companyName = \"" + values.companyName + "\";\n"
-           "static constexpr std::string_view productName = \"" + values.productName + "\";\n"
-           "static constexpr std::string_view copyright = \"" + values.copyright + "\";\n"
-           "\n"
-           "static constexpr std::string_view fullVersion = \"" + fullVersion + "\";\n"
-           "static constexpr std::string_view longVersion = \"" + longVersion + "\";\n"
-           "static constexpr std::string_view shortVersion = \"" + shortVersion + "\";\n"
-           "static constexpr std::string_view buildDate = \"" + date + "\";\n"
-           "\n"
-           "static constexpr size_t majorVersion = " + std::to_string(values.major) + ";\n"
-           "static constexpr size_t minorVersion = " + std::to_string(values.minor) + ";\n"
-           "static constexpr size_t patchNumber = " + std::to_string(values.patch) + ";\n"
-           "static constexpr size_t buildNumber = " + std::to_string(values.build) + ";\n" + rule +
-           "}      // namespace version\n";
+std::string dateIn(const std::string& file) {
+    static const std::regex seconds("<buildDate>(-?[0-9]+)</buildDate>");
+    static const std::regex text("buildDate = \"([0-9]{4}-[0-9]{2}-[0-9]{2} - [0-9]{2}:[0-9]{2}:[0-9]{2})\"");
+    std::smatch found;
+    if (std::regex_search(file, found, seconds) || std::regex_search(file, found, text)) return found[1].str();
+    return {};
 }
 
-core::semver::VersionData expectSavedWithRunDate(const std::string& saved, core::semver::VersionData values,
-                                                 std::time_t before, std::time_t after) {
-    const auto at = saved.find("<buildDate>");
-    EXPECT_NE(at, std::string::npos) << saved;
-    if (at == std::string::npos) return values;
-    values.buildDate = std::stoll(saved.substr(at + 11));
-    EXPECT_GE(values.buildDate, before);
-    EXPECT_LE(values.buildDate, after);
-    EXPECT_EQ(saved, versionXml(values));
-    return values;
+std::int64_t expectSavedWithRunDate(const std::string& saved, const std::string& expected, std::time_t before,
+                                    std::time_t after) {
+    const std::string date = dateIn(saved);
+    if (date.empty()) {
+        ADD_FAILURE() << "no build date was saved:\n" << saved;
+        return 0;
+    }
+    EXPECT_EQ(saved, replaced(expected, "@DATE@", date));
+    const std::int64_t seconds = std::stoll(date);
+    EXPECT_GE(seconds, before);
+    EXPECT_LE(seconds, after);
+    return seconds;
+}
+
+void expectHeaderWithDate(const std::string& header, const std::string& expected, std::int64_t date) {
+    const std::string text = dateIn(header);
+    if (text.empty()) {
+        ADD_FAILURE() << "no build date was written:\n" << header;
+        return;
+    }
+    EXPECT_EQ(header, replaced(expected, "@DATE@", text));
+    std::tm fields{};
+    strptime(text.c_str(), "%Y-%m-%d - %H:%M:%S", &fields);
+    EXPECT_EQ(static_cast<std::int64_t>(timegm(&fields)), date) << text;
 }
 
 }  // namespace testsupport
