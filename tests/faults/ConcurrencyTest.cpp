@@ -31,8 +31,7 @@ class ConcurrencyTest : public testing::TestWithParam<Crowd> {};
 TEST_P(ConcurrencyTest, RaisesTheCounterOncePerRun) {
     const Program& program = GetParam().program();
     ScratchFolder folder;
-    folder.write(program.recordFile, program.initialRecord);
-    folder.write(program.headerFile, program.initialHeader);
+    program.writeInitialFiles(folder);
     std::vector<std::unique_ptr<testsupport::ChildProcess>> runs;
     for (int run = 0; run < GetParam().runs; ++run) {
         testsupport::Launch launch = program.launch(folder.path());
@@ -56,8 +55,7 @@ TEST_P(ConcurrencyTest, RaisesTheCounterOncePerRun) {
 TEST_P(ConcurrencyTest, NoRunGoesOnWithoutTheLock) {
     const Program& program = GetParam().program();
     ScratchFolder folder;
-    folder.write(program.recordFile, program.initialRecord);
-    folder.write(program.headerFile, program.initialHeader);
+    program.writeInitialFiles(folder);
     const FolderContents before = contentsOf(folder.path());
     // As root the runs are the user nobody, who then owns the folder; root itself could read it.
     if (geteuid() == 0) {

@@ -198,8 +198,7 @@ TEST_P(FaultMatrixTest, LeavesEachFileOldOrExactlyNew) {
     const FaultCase& c = GetParam();
     const Program& program = c.program();
     ScratchFolder folder;
-    folder.write(program.recordFile, program.initialRecord);
-    folder.write(program.headerFile, program.initialHeader);
+    program.writeInitialFiles(folder);
     RunSettings settings;
     c.fault(folder, program, settings);
     if (HasFatalFailure()) return;

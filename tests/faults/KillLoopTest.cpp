@@ -122,8 +122,7 @@ protected:
 
 TEST_P(KillLoopTest, LeavesEachFileOldOrExactlyNew) {
     const Program& program = GetParam().program();
-    folder.write(program.recordFile, program.initialRecord);
-    folder.write(program.headerFile, program.initialHeader);
+    program.writeInitialFiles(folder);
     const double duration = ordinaryDuration(program, folder.path());
     long long counter = program.initialCounter + ordinaryRuns;
 

@@ -33,6 +33,11 @@ Program::~Program() = default;
 
 void Program::prepareRun() const {}
 
+void Program::writeInitialFiles(const testsupport::ScratchFolder& folder) const {
+    folder.write(recordFile, initialRecord);
+    folder.write(headerFile, initialHeader);
+}
+
 testsupport::Launch Program::launch(const std::string& folder, const RunSettings& settings) const {
     prepareRun();
     // Root may write anything; the permission cases must meet a user that may not.

@@ -24,6 +24,8 @@ public:
 
     // The launch of one run in folder.
     testsupport::Launch launch(const std::string& folder, const RunSettings& settings = {}) const;
+    // Writes the record and the header every test starts from into folder.
+    void writeInitialFiles(const testsupport::ScratchFolder& folder) const;
 
     // The counter a record holds when its bytes are exactly as the program writes them; none otherwise.
     virtual std::optional<long long> recordCounter(const std::string& record) const = 0;

@@ -61,8 +61,7 @@ TEST_P(SignalTest, RemovesTheTemporariesAndEndsAsTheSignalDoes) {
     const SignalCase& c = GetParam();
     const Program& program = c.program();
     ScratchFolder folder;
-    folder.write(program.recordFile, program.initialRecord);
-    folder.write(program.headerFile, program.initialHeader);
+    program.writeInitialFiles(folder);
     const FolderContents before = contentsOf(folder.path());
 
     testsupport::ChildProcess run(slowed(program.launch(folder.path())));
