@@ -12,6 +12,7 @@
 #include "BuildmarkProgram.h"
 #include "FolderContents.h"
 #include "VernickProgram.h"
+#include "VernickTexts.h"
 
 using testsupport::ScratchFolder;
 
@@ -71,7 +72,7 @@ TEST_P(ConcurrencyTest, NoRunGoesOnWithoutTheLock) {
         runs.push_back(std::make_unique<testsupport::ChildProcess>(launch));
     }
     const std::string message = program.name == "Buildmark" ? "Unable to lock conf file: Permission denied\n"
-                                                             : "unable to lock version file: Permission denied\n";
+                                                             : lockFailure + "Permission denied\n";
     for (auto& run : runs) {
         EXPECT_EQ(run->wait().status, 255);
         EXPECT_EQ(run->err(), message);

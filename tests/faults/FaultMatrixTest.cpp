@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "BuildmarkProgram.h"
+#include "FailureLines.h"
 #include "FolderContents.h"
 #include "VernickProgram.h"
 #include "buildmarkRun.h"
@@ -138,9 +139,6 @@ Fault byteOrderMark(bool crlf) {
     };
 }
 
-const std::string xmlNotSaved = "unable to save version file: save xml file error\n";
-const std::string vernickHeaderNotWritten = "unable to write header file: unable to create header file\n";
-
 const FaultCase cases[] = {
     {"BuildmarkConfOnFullDisk", buildmark, diskFullForRecord(), 255, confNotWritten, After::kept, After::kept},
     {"BuildmarkHeaderOnFullDisk", buildmark, diskFullForHeader(), 255, headerNotWritten, After::raised, After::kept},
@@ -159,23 +157,21 @@ const FaultCase cases[] = {
     {"BuildmarkByteOrderMarkLF", buildmark, byteOrderMark(false), 0, "", After::raised, After::raised},
     {"BuildmarkByteOrderMarkCRLF", buildmark, byteOrderMark(true), 0, "", After::raised, After::raised},
 
-    {"VernickXmlOnFullDisk", vernick, diskFullForRecord(), 255, xmlNotSaved + vernickHeaderNotWritten, After::kept,
+    {"VernickXmlOnFullDisk", vernick, diskFullForRecord(), 255, xmlNotSaved + versionHeaderNotWritten, After::kept,
      After::kept},
-    {"VernickHeaderOnFullDisk", vernick, diskFullForHeader(), 255, vernickHeaderNotWritten, After::raised,
+    {"VernickHeaderOnFullDisk", vernick, diskFullForHeader(), 255, versionHeaderNotWritten, After::raised,
      After::kept},
     // The header is written from the raised values whether or not the record was saved.
     {"VernickXmlReadOnly", vernick, readOnly(record), 255, xmlNotSaved, After::kept, After::raised},
-    {"VernickHeaderReadOnly", vernick, readOnly(header), 255, vernickHeaderNotWritten, After::raised, After::kept},
-    {"VernickUnwritableFolder", vernick, unwritableFolder(), 255, xmlNotSaved + vernickHeaderNotWritten,
+    {"VernickHeaderReadOnly", vernick, readOnly(header), 255, versionHeaderNotWritten, After::raised, After::kept},
+    {"VernickUnwritableFolder", vernick, unwritableFolder(), 255, xmlNotSaved + versionHeaderNotWritten,
      After::kept, After::kept},
-    {"VernickHeaderInMissingFolder", vernick, linkIntoMissingFolder(header), 255, vernickHeaderNotWritten,
+    {"VernickHeaderInMissingFolder", vernick, linkIntoMissingFolder(header), 255, versionHeaderNotWritten,
      After::raised, After::kept},
     // A folder cannot be loaded, nor kept as the backup of a file that failed to load.
     {"VernickXmlIsAFolder", vernick, folderInPlaceOf(record), 255,
-     "unable to load version file: unable to load xml file\n"
-     "unable to save version file: unable to keep the old file as version.xml.bak\n",
-     After::kept, After::restarted, true},
-    {"VernickHeaderIsAFolder", vernick, folderInPlaceOf(header), 255, vernickHeaderNotWritten, After::raised,
+     xmlNotLoaded + backupNotKept, After::kept, After::restarted, true},
+    {"VernickHeaderIsAFolder", vernick, folderInPlaceOf(header), 255, versionHeaderNotWritten, After::raised,
      After::kept},
     {"VernickRelativeLinks", vernick, links(false), 0, "", After::raised, After::raised},
     {"VernickAbsoluteLinks", vernick, links(true), 0, "", After::raised, After::raised},

@@ -7,6 +7,7 @@
 
 #include "FolderContents.h"
 #include "VernickProgram.h"
+#include "VernickTexts.h"
 
 using testsupport::ScratchFolder;
 
@@ -50,7 +51,7 @@ TEST_F(VernickLockTest, ASilentRunGivesUpAfterABoundedWait) {
     const testsupport::Finished second = testsupport::runToEnd(launch);
     EXPECT_GE(std::chrono::steady_clock::now() - start, patience);
     EXPECT_EQ(second.status, 255);
-    EXPECT_EQ(second.err, "unable to lock version file: another Vernick run holds this folder\n");
+    EXPECT_EQ(second.err, lockFailure + "another Vernick run holds this folder\n");
     EXPECT_EQ(contentsOf(folder.path()), before);
 
     acceptDialog();

@@ -14,6 +14,7 @@
 #include "VersionValues.h"
 #include "core/SemVer.h"
 #include "core/XmlFile.h"
+#include "FailureLines.h"
 
 using testsupport::ScratchFolder;
 
@@ -33,8 +34,6 @@ struct HostileCase {
 void PrintTo(const HostileCase& hostileCase, std::ostream* out) { *out << hostileCase.name; }
 
 VersionData previous() { return makeData("old company", "old product", "old copyright", 3, 2, 1, 9, 86400); }
-
-std::string failure(const std::string& inner) { return "unable to load version file: " + inner + "\n"; }
 
 const std::string numbers =
     "<Build><major>1</major><minor>4</minor><patch>7</patch><build>20</build><buildDate>1700000000</buildDate></Build>";
@@ -104,12 +103,12 @@ const HostileCase hostileCases[] = {
     {"OneLineOfMegabytes", [] { return document(general(longLine(), "") + numbers); },
      [] { return std::optional(withTexts(longLine(), "")); }, ""},
     {"DeepNesting", [] { return document(general(nested(100000), "") + numbers); },
-     [] { return std::optional<VersionData>(); }, failure("unable to load xml file")},
+     [] { return std::optional<VersionData>(); }, xmlNotLoaded},
     {"DeepNestingBeforeTheRoot", [] { return nested(100000) + document(numbers); },
-     [] { return std::optional<VersionData>(); }, failure("unable to load xml file")},
-    {"BinaryGarbage", garbage, [] { return std::optional<VersionData>(); }, failure("unable to load xml file")},
+     [] { return std::optional<VersionData>(); }, xmlNotLoaded},
+    {"BinaryGarbage", garbage, [] { return std::optional<VersionData>(); }, xmlNotLoaded},
     {"NulByteInText", [] { return document(general(std::string("Zyl\0Co", 6), "") + numbers); },
-     [] { return std::optional<VersionData>(); }, failure("unable to load xml file")},
+     [] { return std::optional<VersionData>(); }, xmlNotLoaded},
     {"NulByteAfterTheRoot", [] { return document(numbers) + std::string("\0trailing", 9); },
      [] { return std::optional(withTexts("", "")); }, ""},
     {"BytesThatAreNotText", [] { return document(general(notText, notText) + numbers); },
@@ -124,9 +123,9 @@ const HostileCase hostileCases[] = {
      },
      ""},
     {"CounterOfHundredsOfDigits", [] { return withBuild(hundredsOfNines, "1700000000"); },
-     [] { return std::optional<VersionData>(); }, failure(counterTooLarge)},
+     [] { return std::optional<VersionData>(); }, loadFailureFor(counterTooLarge)},
     {"DateOfHundredsOfDigits", [] { return withBuild("20", "-" + hundredsOfNines); },
-     [] { return std::optional<VersionData>(); }, failure(dateTooLarge)},
+     [] { return std::optional<VersionData>(); }, loadFailureFor(dateTooLarge)},
 };
 
 // A text of megabytes as its length and hash, so that a failure does not print it whole.

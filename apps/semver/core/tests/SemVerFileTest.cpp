@@ -13,6 +13,7 @@
 #include "ScratchFolder.h"
 #include "VersionValues.h"
 #include "core/SemVer.h"
+#include "FailureLines.h"
 
 using testsupport::ScratchFolder;
 
@@ -65,7 +66,7 @@ TEST_F(SemVerInScratchFolder, LoadThenSaveSetsLoaded) {
 TEST_F(SemVerInScratchFolder, MissingFileFailsQuietlyAndNeedsNoBackup) {
     record.loaded = true;
     const VersionData before = record.data;
-    EXPECT_EQ("unable to load version file: unable to load xml file\n", errorsOf(&SemVer::load));
+    EXPECT_EQ(xmlNotLoaded, errorsOf(&SemVer::load));
     EXPECT_FALSE(record.loaded);
     EXPECT_EQ(before, record.data);
 
@@ -80,7 +81,7 @@ TEST_F(SemVerInScratchFolder, FailedSaveClearsLoaded) {
     ASSERT_TRUE(record.loaded);
     std::filesystem::remove(folder.file("version.xml"));
     std::filesystem::create_directory(folder.file("version.xml"));
-    EXPECT_EQ("unable to save version file: save xml file error\n", errorsOf(&SemVer::save));
+    EXPECT_EQ(xmlNotSaved, errorsOf(&SemVer::save));
     EXPECT_FALSE(record.loaded);
 }
 
@@ -106,7 +107,7 @@ TEST_P(SemVerBackup, SaveKeepsTheFileThatFailedToLoad) {
     errorsOf(&SemVer::load);
     ASSERT_FALSE(record.loaded);
 
-    EXPECT_EQ("unable to load version file: kept the old file as version.xml.bak\n", errorsOf(&SemVer::save));
+    EXPECT_EQ(loadFailure + "kept the old file as version.xml.bak\n", errorsOf(&SemVer::save));
     EXPECT_TRUE(record.loaded);
     EXPECT_EQ(GetParam().content, folder.read("version.xml.bak"));
     EXPECT_EQ((std::vector<std::string>{"version.xml", "version.xml.bak"}), folder.names());
@@ -121,7 +122,7 @@ TEST_P(SemVerBackup, NoBackupNoSave) {
     std::filesystem::create_directory(folder.file("version.xml.bak"));
     errorsOf(&SemVer::load);
 
-    EXPECT_EQ("unable to save version file: unable to keep the old file as version.xml.bak\n",
+    EXPECT_EQ(backupNotKept,
               errorsOf(&SemVer::save));
     EXPECT_FALSE(record.loaded);
     EXPECT_EQ(GetParam().content, folder.read("version.xml"));
@@ -149,7 +150,7 @@ TEST_F(SemVerInScratchFolder, FailedHeaderSaysSoAndReportsIt) {
         SCOPED_TRACE(loaded ? "loaded" : "not loaded");
         record.loaded = loaded;
         bool written = true;
-        EXPECT_EQ("unable to write header file: unable to create header file\n",
+        EXPECT_EQ(versionHeaderNotWritten,
                   outcomeOf([&] { written = record.writeHeader(); }).errorStream);
         EXPECT_FALSE(written);
         EXPECT_EQ(loaded, record.loaded);

@@ -10,6 +10,7 @@
 #include "VersionValues.h"
 #include "core/SemVer.h"
 #include "core/XmlFile.h"
+#include "FailureLines.h"
 
 using testsupport::ScratchFolder;
 
@@ -30,8 +31,6 @@ void PrintTo(const LoadCase& loadCase, std::ostream* out) { *out << loadCase.nam
 
 // What the record holds before each load; a failed load must leave all of it.
 VersionData previous() { return makeData("old company", "old product", "old copyright", 3, 2, 1, 9, 86400); }
-
-std::string failure(const std::string& inner) { return "unable to load version file: " + inner + "\n"; }
 
 const std::string general =
     "<General><companyName>Zyl</companyName><productName>Vernick</productName>"
@@ -93,26 +92,26 @@ const LoadCase loadCases[] = {
               "<buildDate>-9223372036854775808</buildDate></Build>"),
      makeData("", "", "", 18446744073709551615u, 0, 0, 0, INT64_MIN), ""},
 
-    {"MissingFile", std::nullopt, std::nullopt, failure("unable to load xml file")},
-    {"EmptyFile", "", std::nullopt, failure("unable to load xml file")},
-    {"NotWellFormed", "<Zyl_semver><General></Zyl_semver>", std::nullopt, failure("unable to load xml file")},
-    {"NoRoot", "<Other>" + general + build + "</Other>", std::nullopt, failure("unable to find root element")},
+    {"MissingFile", std::nullopt, std::nullopt, xmlNotLoaded},
+    {"EmptyFile", "", std::nullopt, xmlNotLoaded},
+    {"NotWellFormed", "<Zyl_semver><General></Zyl_semver>", std::nullopt, xmlNotLoaded},
+    {"NoRoot", "<Other>" + general + build + "</Other>", std::nullopt, loadFailureFor("unable to find root element")},
     {"RootNameCaseDiffers", "<zyl_semver>" + general + build + "</zyl_semver>", std::nullopt,
-     failure("unable to find root element")},
-    {"NoBuild", document(general), std::nullopt, failure(noDigits)},
+     loadFailureFor("unable to find root element")},
+    {"NoBuild", document(general), std::nullopt, loadFailureFor(noDigits)},
     {"FirstBuildCounts", document(general + "<Build><major>1</major></Build>" + build), std::nullopt,
-     failure(noDigits)},
+     loadFailureFor(noDigits)},
     {"NoBuildDate", document("<Build><major>1</major><minor>4</minor><patch>7</patch><build>20</build></Build>"),
-     std::nullopt, failure(noDateDigits)},
-    {"EmptyNumber", withNumbers("", "1700000000"), std::nullopt, failure(noDigits)},
-    {"NumberAfterLetter", withNumbers("v1", "1700000000"), std::nullopt, failure(noDigits)},
+     std::nullopt, loadFailureFor(noDateDigits)},
+    {"EmptyNumber", withNumbers("", "1700000000"), std::nullopt, loadFailureFor(noDigits)},
+    {"NumberAfterLetter", withNumbers("v1", "1700000000"), std::nullopt, loadFailureFor(noDigits)},
     {"NumberNameCaseDiffers",
      document("<Build><Major>1</Major><minor>4</minor><patch>7</patch><build>20</build>"
               "<buildDate>1700000000</buildDate></Build>"),
-     std::nullopt, failure(noDigits)},
-    {"NumberTooLarge", withNumbers("18446744073709551616", "1700000000"), std::nullopt, failure(tooLarge)},
-    {"NegativeNumberTooLarge", withNumbers("-18446744073709551616", "1700000000"), std::nullopt, failure(tooLarge)},
-    {"DateTooLarge", withNumbers("1", "9223372036854775808"), std::nullopt, failure(dateTooLarge)},
+     std::nullopt, loadFailureFor(noDigits)},
+    {"NumberTooLarge", withNumbers("18446744073709551616", "1700000000"), std::nullopt, loadFailureFor(tooLarge)},
+    {"NegativeNumberTooLarge", withNumbers("-18446744073709551616", "1700000000"), std::nullopt, loadFailureFor(tooLarge)},
+    {"DateTooLarge", withNumbers("1", "9223372036854775808"), std::nullopt, loadFailureFor(dateTooLarge)},
 };
 
 class XmlFileLoad : public testing::TestWithParam<LoadCase> {};

@@ -1,8 +1,11 @@
 #pragma once
-// The texts that Vernick shows and prints, named once for all of its tests, which compare them whole.
+// The texts that Vernick shows and prints, named once for all of its tests, which compare them whole;
+// the file failures' lines come from the version core's tests.
 
 #include <regex>
 #include <string>
+
+#include "FailureLines.h"
 
 // Inline, so that the tests' constants built from these at start-up find them made, whatever order the
 // linker puts the files in.
@@ -25,10 +28,8 @@ inline const std::string usage =
     "  -r, --release\tcreates new header file\n"
     "  -s, --silent \tdoesn't display GUI\n";
 
-// The beginnings of the lines that the file failures print on standard error, before their reason.
-inline const std::string loadFailure = "unable to load version file: ";
-inline const std::string saveFailure = "unable to save version file: ";
-inline const std::string headerFailure = "unable to write header file: ";
+// The beginning of the line of a run that could not lock its folder, before the reason.
+inline const std::string lockFailure = "unable to lock version file: ";
 
 // The line of a run that needs the dialog where there is no display.
 inline const std::string noDialog =

@@ -1,0 +1,21 @@
+#pragma once
+// The lines that the version core prints on standard error when version.xml or version.h cannot be loaded,
+// saved or written, named once for every suite that expects them whole.
+
+#include <string>
+
+// Inline, so that constants of other files built from these at start-up find them made.
+
+// The beginnings of the lines, before their reason.
+inline const std::string loadFailure = "unable to load version file: ";
+inline const std::string saveFailure = "unable to save version file: ";
+inline const std::string headerFailure = "unable to write header file: ";
+
+// The line of a load that failed for reason.
+inline std::string loadFailureFor(const std::string& reason) { return loadFailure + reason + "\n"; }
+
+// Whole lines, with the reason that the file layer gives.
+inline const std::string xmlNotLoaded = loadFailureFor("unable to load xml file");
+inline const std::string xmlNotSaved = saveFailure + "save xml file error\n";
+inline const std::string backupNotKept = saveFailure + "unable to keep the old file as version.xml.bak\n";
+inline const std::string versionHeaderNotWritten = headerFailure + "unable to create header file\n";
