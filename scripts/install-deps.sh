@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev valgrind
   xvfb xauth xdotool openbox wmctrl x11-utils
   file dpkg-dev lintian man-db
+  locales
 )
 # The Windows build of Buildmark: the mingw-w64 cross compiler and windres, Wine to run its tests,
 # pefile to read its version resource back.
