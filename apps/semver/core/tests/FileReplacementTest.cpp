@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "FailureLines.h"
 #include "Outcome.h"
 #include "ScratchFolder.h"
 #include "fileStatus.h"
 #include "core/HeaderFile.h"
 #include "core/SemVer.h"
 #include "core/XmlFile.h"
-#include "FailureLines.h"
 
 using testsupport::ScratchFolder;
 
@@ -49,8 +49,7 @@ void PrintTo(const Writer& writer, std::ostream* out) { *out << writer.name; }
 
 const Writer writers[] = {
     {"XmlFile", "version.xml", [](SemVer& record, const std::string& path) { XmlFile(&record).save(path); },
-     "<Zyl_semver Version=\"1.0.0\">\n", xmlNotSaved,
-     "unable to save version file"},
+     "<Zyl_semver Version=\"1.0.0\">\n", xmlNotSaved, "unable to save version file"},
     {"HeaderFile", "version.h", [](SemVer& record, const std::string& path) { HeaderFile(&record).write(path); },
      "// File created automatically. Do not modify it.\n", "", "unable to create header file"},
 };

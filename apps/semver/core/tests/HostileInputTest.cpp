@@ -9,12 +9,12 @@
 #include <random>
 #include <string>
 
+#include "FailureLines.h"
 #include "Outcome.h"
 #include "ScratchFolder.h"
 #include "VersionValues.h"
 #include "core/SemVer.h"
 #include "core/XmlFile.h"
-#include "FailureLines.h"
 
 using testsupport::ScratchFolder;
 

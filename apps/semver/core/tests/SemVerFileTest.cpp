@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "FailureLines.h"
 #include "Outcome.h"
 #include "ScratchFolder.h"
 #include "VersionValues.h"
 #include "core/SemVer.h"
-#include "FailureLines.h"
 
 using testsupport::ScratchFolder;
 
@@ -122,8 +122,7 @@ TEST_P(SemVerBackup, NoBackupNoSave) {
     std::filesystem::create_directory(folder.file("version.xml.bak"));
     errorsOf(&SemVer::load);
 
-    EXPECT_EQ(backupNotKept,
-              errorsOf(&SemVer::save));
+    EXPECT_EQ(backupNotKept, errorsOf(&SemVer::save));
     EXPECT_FALSE(record.loaded);
     EXPECT_EQ(GetParam().content, folder.read("version.xml"));
     EXPECT_EQ((std::vector<std::string>{"version.xml", "version.xml.bak"}), folder.names());
@@ -150,8 +149,7 @@ TEST_F(SemVerInScratchFolder, FailedHeaderSaysSoAndReportsIt) {
         SCOPED_TRACE(loaded ? "loaded" : "not loaded");
         record.loaded = loaded;
         bool written = true;
-        EXPECT_EQ(versionHeaderNotWritten,
-                  outcomeOf([&] { written = record.writeHeader(); }).errorStream);
+        EXPECT_EQ(versionHeaderNotWritten, outcomeOf([&] { written = record.writeHeader(); }).errorStream);
         EXPECT_FALSE(written);
         EXPECT_EQ(loaded, record.loaded);
     }

@@ -5,12 +5,12 @@
 #include <ostream>
 #include <string>
 
+#include "FailureLines.h"
 #include "Outcome.h"
 #include "ScratchFolder.h"
 #include "VersionValues.h"
 #include "core/SemVer.h"
 #include "core/XmlFile.h"
-#include "FailureLines.h"
 
 using testsupport::ScratchFolder;
 
@@ -110,7 +110,8 @@ const LoadCase loadCases[] = {
               "<buildDate>1700000000</buildDate></Build>"),
      std::nullopt, loadFailureFor(noDigits)},
     {"NumberTooLarge", withNumbers("18446744073709551616", "1700000000"), std::nullopt, loadFailureFor(tooLarge)},
-    {"NegativeNumberTooLarge", withNumbers("-18446744073709551616", "1700000000"), std::nullopt, loadFailureFor(tooLarge)},
+    {"NegativeNumberTooLarge", withNumbers("-18446744073709551616", "1700000000"), std::nullopt,
+     loadFailureFor(tooLarge)},
     {"DateTooLarge", withNumbers("1", "9223372036854775808"), std::nullopt, loadFailureFor(dateTooLarge)},
 };
 
