@@ -176,4 +176,23 @@ printf 'cmake_minimum_required(VERSION 3.22)\nproject(Stale LANGUAGES CXX)\n%s\n
 cmake -S "$project" -B "$project/build" -DCMAKE_PREFIX_PATH="$prefix" >"$project.log" 2>&1 || { cat "$project.log"; fail "stale: configure"; }
 [[ $(tr -s ' \n' ' ' <"$project.log") == *"$project/src/appVersion.h hides the generated header"* ]] ||
   { cat "$project.log"; fail "stale: no warning about src/appVersion.h"; }
+
+# The ends of the numbers each tool's header can carry: NAME|BUILDMARK'S|VERNICK'S.
+ends=(
+  "smallest|0|1"
+  "largest|2147483647|18446744073709551615"
+)
+for case in "${ends[@]}"; do
+  IFS='|' read -r name buildmark vernick <<<"$case"
+  project=$scratch/ends-$name
+  mkdir -p "$project"
+  cp "$fixture"/{product.conf,product.xml,program.cpp} "$project/"
+  printf 'cmake_minimum_required(VERSION 3.22)\nproject(Ends LANGUAGES CXX)\nset(CMAKE_CXX_STANDARD 17)\n%s\n%s\n%s\n%s\n' \
+    "find_package(VersionTools CONFIG REQUIRED)" "add_executable(one program.cpp)" \
+    "buildmark_version_header(one CONFIG product.conf BUILD_NUMBER $buildmark)" \
+    "vernick_version_header(one VERSION_XML product.xml BUILD_NUMBER $vernick)" >"$project/CMakeLists.txt"
+  configure_consumer "$project" "$project/build" Ninja "$prefix"
+  build "$project/build" "ends, $name"
+  expect_equal "ends, $name" "1.3.2.0 build $buildmark|1.3.2 b$vernick" "$("$project/build/one")"
+done
 echo "build numbers: OK"
