@@ -16,8 +16,8 @@
 # do. It prints one line, the header and its build number; the tool's output only when it fails.
 #
 # Where the build number comes from:
-#   BUILD_NUMBER <n>, or else the cache variable VERSIONTOOLS_BUILD_NUMBER when it is not empty:
-#     exactly <n>, with the committed file's other values (a CI run's number).
+#   BUILD_NUMBER <n>, or else the cache variable VERSIONTOOLS_BUILD_NUMBER when it is not empty,
+#     whatever the COUNTER: exactly <n>, with the committed file's other values (a CI run's number).
 #   COUNTER TREE (the default): the tool raises a working copy of the committed file in the
 #     header's folder, which keeps this build tree's count from build to build (a clean keeps it
 #     too). When the committed file changes, the copy takes its bytes and keeps the larger of the
@@ -27,8 +27,11 @@
 #     with the repository and build trees of one source tree share it.
 include_guard(GLOBAL)
 
-set(VERSIONTOOLS_BUILD_NUMBER "" CACHE STRING
-    "The build number of every version header, such as a CI run's number; empty to count")
+# Declared for cmake-gui and ccmake; a variable the project set already stays as it is.
+if(NOT DEFINED VERSIONTOOLS_BUILD_NUMBER)
+  set(VERSIONTOOLS_BUILD_NUMBER "" CACHE STRING
+      "The build number of every version header, such as a CI run's number; empty to count")
+endif()
 
 function(buildmark_version_header target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "CONFIG;HEADER;BUILD_NUMBER;COUNTER" "TARGETS")
@@ -85,12 +88,12 @@ endfunction()
 function(_versiontools_build_number function tool largest option counter out)
   set(number "${option}")
   set(origin BUILD_NUMBER)
-  if(number STREQUAL "" AND counter STREQUAL "")
-    set(number "${VERSIONTOOLS_BUILD_NUMBER}")
-    set(origin VERSIONTOOLS_BUILD_NUMBER)
-  elseif(NOT number STREQUAL "" AND NOT counter STREQUAL "")
+  if(NOT number STREQUAL "" AND NOT counter STREQUAL "")
     message(FATAL_ERROR "${function}: BUILD_NUMBER and COUNTER exclude each other: a given build "
                         "number is not counted")
+  elseif(number STREQUAL "")
+    set(number "${VERSIONTOOLS_BUILD_NUMBER}")
+    set(origin VERSIONTOOLS_BUILD_NUMBER)
   endif()
   if(number STREQUAL "")
     set(${out} "" PARENT_SCOPE)
@@ -176,7 +179,6 @@ function(_versiontools_version_step function target tool format largest seed wor
   endforeach()
   string(REGEX REPLACE "_version_header$" "" tool_name "${function}")
   set(step_target ${target}_${tool_name}_header)
-  set(save_target ${target}_save_version)
   if(TARGET ${step_target})
     message(FATAL_ERROR "${function}: the target ${step_target}, which would build the header, exists already")
   endif()
@@ -257,6 +259,12 @@ function(_versiontools_version_step function target tool format largest seed wor
     # One save target per target, which saves the numbers of all its calls.
     if(NOT TARGET ${each}_save_version)
       add_custom_target(${each}_save_version)
+      set_property(TARGET ${each}_save_version PROPERTY VERSIONTOOLS_SAVE TRUE)
+    endif()
+    get_property(ours TARGET ${each}_save_version PROPERTY VERSIONTOOLS_SAVE)
+    if(NOT ours)
+      message(FATAL_ERROR "${function}: the target ${each}_save_version, which would save the "
+                          "version of ${each}, exists already")
     endif()
     if(mode STREQUAL "SOURCE")
       add_custom_command(TARGET ${each}_save_version POST_BUILD

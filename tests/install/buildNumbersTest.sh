@@ -130,8 +130,12 @@ for generator in "Unix Makefiles" Ninja; do
   build "$b" "$g number, new number"
   expect_printed "$b" "$g number, new number" "1.3.2.0 build 501|1.3.2 b501"
   expect_settled "$b" "$g number, new number"
+  # The variable wins over COUNTER SOURCE: the committed files are not raised.
+  configure_consumer "$src" "$b" "$generator" "$prefix" -DCOUNTER=SOURCE
+  build "$b" "$g number, COUNTER SOURCE"
+  expect_printed "$b" "$g number, COUNTER SOURCE" "1.3.2.0 build 501|1.3.2 b501"
   # BUILD_NUMBER in the call wins over the variable.
-  configure_consumer "$src" "$b" "$generator" "$prefix" -DNUMBER=7
+  configure_consumer "$src" "$b" "$generator" "$prefix" -DCOUNTER= -DNUMBER=7
   build "$b" "$g number, BUILD_NUMBER"
   expect_printed "$b" "$g number, BUILD_NUMBER" "1.3.2.0 build 7|1.3.2 b7"
   for file in product.conf product.xml; do

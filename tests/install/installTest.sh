@@ -32,6 +32,8 @@ misuse=(
   "build number too large|buildmark_version_header(app BUILD_NUMBER 2147483648)|BUILD_NUMBER 2147483648 is larger than 2147483647, the largest build number of VersionTools::Buildmark"
   "build number 0 for Vernick|vernick_version_header(app BUILD_NUMBER 0)|BUILD_NUMBER 0 cannot be made: Vernick raises the build number on every run, so its smallest is 1"
   "two committed counters|buildmark_version_header(app COUNTER SOURCE)\\nadd_executable(other hello.cpp)\\nbuildmark_version_header(other COUNTER SOURCE)|appVersion.conf is the counter of app already; serve several targets with one call and TARGETS"
+  "save target taken|add_custom_target(app_save_version)\\nvernick_version_header(app)|the target app_save_version, which would save the version of app, exists already"
+  "step target taken|add_custom_target(app_buildmark_header)\\nbuildmark_version_header(app)|the target app_buildmark_header, which would build the header, exists already"
   "unknown component|find_package(VersionTools CONFIG REQUIRED COMPONENTS Buildmark Vernik)|VersionTools has no component Vernik; its components are Buildmark and Vernick"
 )
 for case in "${misuse[@]}"; do
