@@ -41,4 +41,9 @@ switches, the major, minor or patch number) and, unless told to be silent,
 shows a dialog to review and edit the values; with --release it writes
 version.h, a header of static constexpr constants.")
 
+# vernick's dialog module is private (lib/vernick/, loaded by its path), but CPack gives a package
+# with a shared object under lib/ maintainer scripts that run ldconfig: a script run after the
+# packages are made takes them out again.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianNoLdconfig.cmake)
+
 include(CPack)

@@ -2,7 +2,7 @@
 # Quick start 1: install what is missing, build the two programs (no tests) and install them into
 # build/example/prefix, then build examples/hello against that prefix as any CMake project would,
 # run it, and build and run it again: the first build raised the version once, the second one,
-# with nothing to do, leaves it.
+# with nothing to do, leaves it. Last, it gives the build a CI run's number.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -28,3 +28,7 @@ echo "=== examples/hello, built again with nothing changed"
 build
 "$hello/hello"
 echo "The raised numbers are kept in $hello/hello-version/."
+echo "=== examples/hello with a CI run's number: -DVERSIONTOOLS_BUILD_NUMBER=1234"
+cmake "$hello" -DVERSIONTOOLS_BUILD_NUMBER=1234 >/dev/null
+build
+"$hello/hello"

@@ -50,8 +50,9 @@ give_vernick_a_display_if_needed() {
   export DISPLAY=:$(cat "$scratch/display-number")
 }
 
-# configure_consumer SOURCE BUILD GENERATOR PREFIX: a CMake project that finds the tools in PREFIX.
+# configure_consumer SOURCE BUILD GENERATOR PREFIX [OPTION...]: a CMake project that finds the tools
+# in PREFIX.
 configure_consumer() {
-  cmake -S "$1" -B "$2" -G "$3" -DCMAKE_PREFIX_PATH="$4" -DCMAKE_CXX_COMPILER="$cxx" >/dev/null ||
-    fail "configuring $1 with $3 against $4"
+  cmake -S "$1" -B "$2" -G "$3" -DCMAKE_PREFIX_PATH="$4" -DCMAKE_CXX_COMPILER="$cxx" "${@:5}" >/dev/null ||
+    fail "configuring $1 with $3 against $4 ${*:5}"
 }

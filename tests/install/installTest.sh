@@ -24,6 +24,17 @@ misuse=(
   "no such target|buildmark_version_header(nothing)|there is no target named nothing"
   "other directory|add_subdirectory(sub)|call it in the directory that creates app"
   "no sources|add_custom_target(tool)\\nbuildmark_version_header(tool)|tool compiles no sources of its own"
+  "no such target in TARGETS|buildmark_version_header(app TARGETS ghost)|there is no target named ghost"
+  "unknown counter|vernick_version_header(app COUNTER SHARED)|vernick_version_header: COUNTER is SOURCE or TREE, not SHARED"
+  "build number not decimal|buildmark_version_header(app BUILD_NUMBER 4.2)|BUILD_NUMBER is \"4.2\"; it must be a non-negative decimal number"
+  "negative CI number|set(VERSIONTOOLS_BUILD_NUMBER -3)\\nbuildmark_version_header(app)|VERSIONTOOLS_BUILD_NUMBER is \"-3\"; it must be a non-negative decimal number"
+  "build number and counter|buildmark_version_header(app BUILD_NUMBER 5 COUNTER TREE)|BUILD_NUMBER and COUNTER exclude each other"
+  "build number too large|buildmark_version_header(app BUILD_NUMBER 2147483648)|BUILD_NUMBER 2147483648 is larger than 2147483647, the largest build number of VersionTools::Buildmark"
+  "build number 0 for Vernick|vernick_version_header(app BUILD_NUMBER 0)|BUILD_NUMBER 0 cannot be made: Vernick raises the build number on every run, so its smallest is 1"
+  "two committed counters|buildmark_version_header(app COUNTER SOURCE)\\nadd_executable(other hello.cpp)\\nbuildmark_version_header(other COUNTER SOURCE)|appVersion.conf is the counter of app already; serve several targets with one call and TARGETS"
+  "save target taken|add_custom_target(app_save_version)\\nvernick_version_header(app)|the target app_save_version, which would save the version of app, exists already"
+  "step target taken|add_custom_target(app_buildmark_header)\\nbuildmark_version_header(app)|the target app_buildmark_header, which would build the header, exists already"
+  "unknown component|find_package(VersionTools CONFIG REQUIRED COMPONENTS Buildmark Vernik)|VersionTools has no component Vernik; its components are Buildmark and Vernick"
 )
 for case in "${misuse[@]}"; do
   IFS='|' read -r name calls message <<<"$case"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # CPack makes one Debian package per program, with dependencies from dpkg-shlibdeps and no lintian
-# error; unpacked into a scratch root with dpkg -x, they build examples/hello.
+# error or warning; unpacked into a scratch root with dpkg -x, they build examples/hello, whose
+# build then settles.
 #   packageTest.sh SCRATCH SOURCE_ROOT BUILD_DIR CONFIG CXX
 source "$(dirname "$0")/common.sh"
 
@@ -35,6 +36,8 @@ configure_consumer "$scratch/hello" "$b" Ninja "$root/usr"
 cmake --build "$b" >"$b.log" 2>&1 || { cat "$b.log"; fail "building examples/hello against the packages"; }
 grep -q "$root/usr/bin/Buildmark" "$b/build.ninja" || fail "the example did not use the packaged Buildmark"
 grep -q "$root/usr/bin/Vernick" "$b/build.ninja" || fail "the example did not use the packaged Vernick"
+# Its source includes no header of its own: the build after the first one still has nothing to do.
+expect_equal "examples/hello: ninja -n after one build" "ninja: no work to do." "$(ninja -C "$b" -n | tail -1)"
 printed=$("$b/hello")
 [[ $printed == *"Hello 1.3.2.0 build 42"* && $printed == *"Hello 1.3.2 b42"* ]] ||
   fail "examples/hello printed: $printed"
@@ -43,5 +46,5 @@ if ! command -v lintian >/dev/null; then
   echo "SKIPPED: lintian is not installed (apt-get install lintian); the packages were not checked by it"
   exit 77
 fi
-lintian --fail-on error "$buildmark_deb" "$vernick_deb" || fail "lintian reports errors"
+lintian --fail-on error,warning "$buildmark_deb" "$vernick_deb" || fail "lintian reports errors or warnings"
 echo "Debian packages: OK"

@@ -1,0 +1,202 @@
+#!/usr/bin/env bash
+# The build numbers that the installed functions put into headers, with both generators, on
+# tests/install/numbers (three programs of one product, one call per tool, a source with no header
+# of its own): one count for the three; a build with nothing to do runs nothing; a text edited in
+# the committed files does not take the number back; the save target; a CI number, exactly; the
+# committed counter shared exactly by build trees building at once; one line per step, the tool's
+# output only when it fails; a stale header beside a source in a subfolder is warned about.
+#   buildNumbersTest.sh SCRATCH SOURCE_ROOT BUILD_DIR CONFIG CXX
+source "$(dirname "$0")/common.sh"
+
+prefix=$scratch/prefix
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+give_vernick_a_display_if_needed "$prefix/bin/Vernick"
+fixture=$source_root/tests/install/numbers
+
+# build BUILD WHAT: builds, its output in BUILD.log.
+build() {
+  cmake --build "$1" -j 8 >"$1.log" 2>&1 || { cat "$1.log"; fail "$2: build"; }
+}
+
+# expect_printed BUILD WHAT EXPECTED: what each of the three programs prints.
+expect_printed() {
+  local program
+  for program in one two three; do
+    expect_equal "$2: $program prints" "$3" "$("$1/$program")"
+  done
+}
+
+# The names, times and bytes of the headers and working copies, and the programs' times.
+state() {
+  local file
+  (cd "$1" && find one-version -type f | LC_ALL=C sort | while read -r file; do
+    stat -c '%n %y' "$file" && cat "$file"
+  done && stat -c '%n %y' one two three)
+}
+
+# expect_settled BUILD WHAT: a build with nothing to do runs nothing and changes nothing.
+expect_settled() {
+  local before
+  before=$(state "$1")
+  build "$1" "$2"
+  expect_equal "$2: a build with nothing to do changes no file" "$before" "$(state "$1")"
+  if grep -E "Generating|Linking|: build [0-9]" "$1.log"; then
+    fail "$2: a build with nothing to do ran a step"
+  fi
+  if [[ -f $1/build.ninja ]]; then
+    expect_equal "$2: ninja -n" "ninja: no work to do." "$(ninja -C "$1" -n | tail -1)"
+  fi
+}
+
+# expect_steps BUILD WHAT NUMBER: the build's log has each step's one line, once, and nothing of
+# the tools' own output.
+expect_steps() {
+  local header
+  for header in appVersion.h version.h; do
+    expect_equal "$2: lines of the $header step" "one-version/$header: build $3" \
+      "$(grep ": build " "$1.log" | grep "/$header:")"
+  done
+  if grep -E "Buildmark - |Auto-increment mode|Zyl semVer" "$1.log"; then
+    fail "$2: the tools' own output is in the build's log"
+  fi
+}
+
+# number_of FILE: the build number that a committed file holds.
+number_of() {
+  sed -n -e 's/^buildNumber = //p' -e 's#^ *<build>\(.*\)</build>$#\1#p' "$1"
+}
+
+for generator in "Unix Makefiles" Ninja; do
+  g=${generator// /}
+
+  # COUNTER TREE, the default.
+  src=$scratch/$g/tree
+  b=$src-build
+  mkdir -p "$scratch/$g"
+  cp -r "$fixture" "$src"
+  configure_consumer "$src" "$b" "$generator" "$prefix"
+  build "$b" "$g tree, first build"
+  expect_printed "$b" "$g tree, first build" "1.3.2.0 build 42|1.3.2 b42"
+  expect_steps "$b" "$g tree, first build" 42
+  expect_settled "$b" "$g tree, after the first build"
+
+  echo "// changed" >>"$src/program.cpp"
+  build "$b" "$g tree, after a change"
+  expect_printed "$b" "$g tree, after a change" "1.3.2.0 build 43|1.3.2 b43"
+  expect_steps "$b" "$g tree, after a change" 43
+  expect_settled "$b" "$g tree, after a change"
+
+  # A text edited in the committed files: the texts are taken, the number goes on.
+  sed -i 's/Nimbus Harbor Ltd/Nimbus Harbour Ltd/' "$src/product.conf" "$src/product.xml"
+  build "$b" "$g tree, after editing a text"
+  expect_printed "$b" "$g tree, after editing a text" "1.3.2.0 build 44|1.3.2 b44"
+  grep -q '^#define COMPANY_NAME      "Nimbus Harbour Ltd"$' "$b/one-version/appVersion.h" ||
+    fail "$g tree: appVersion.h lacks the edited text"
+  grep -q '"Nimbus Harbour Ltd";$' "$b/one-version/version.h" || fail "$g tree: version.h lacks the edited text"
+  expect_settled "$b" "$g tree, after editing a text"
+
+  # The save target writes the numbers into the committed files and changes nothing else there.
+  cp "$src/product.conf" "$scratch/$g/product.conf"
+  cp "$src/product.xml" "$scratch/$g/product.xml"
+  cmake --build "$b" --target two_save_version >"$b.log" 2>&1 || { cat "$b.log"; fail "$g tree: save"; }
+  expect_equal "$g tree: saved product.conf" "$(sed 's/^buildNumber = 41$/buildNumber = 44/' "$scratch/$g/product.conf")" \
+    "$(cat "$src/product.conf")"
+  expect_equal "$g tree: saved product.xml" "$(sed 's#<build>41</build>#<build>44</build>#' "$scratch/$g/product.xml")" \
+    "$(cat "$src/product.xml")"
+  build "$b" "$g tree, after saving"
+  expect_printed "$b" "$g tree, after saving" "1.3.2.0 build 45|1.3.2 b45"
+
+  # A failing tool: its output is shown, and the build fails.
+  sed -i 's/^majorVersion = 1$/majorVersion = x/' "$src/product.conf"
+  if cmake --build "$b" >"$b.log" 2>&1; then
+    fail "$g tree: a configuration that Buildmark cannot read built"
+  fi
+  for part in "Unable to open conf file" "one-version/appVersion.h: \"$prefix/bin/Buildmark -i -f"; do
+    grep -qF "$part" "$b.log" || { cat "$b.log"; fail "$g tree: the failed step does not say \"$part\""; }
+  done
+
+  # A CI number: exactly that, whatever the sources do; the committed files are only read.
+  src=$scratch/$g/number
+  b=$src-build
+  cp -r "$fixture" "$src"
+  configure_consumer "$src" "$b" "$generator" "$prefix" -DVERSIONTOOLS_BUILD_NUMBER=500
+  build "$b" "$g number, first build"
+  expect_printed "$b" "$g number, first build" "1.3.2.0 build 500|1.3.2 b500"
+  expect_settled "$b" "$g number, after the first build"
+  echo "// changed" >>"$src/program.cpp"
+  build "$b" "$g number, after a change"
+  expect_printed "$b" "$g number, after a change" "1.3.2.0 build 500|1.3.2 b500"
+  configure_consumer "$src" "$b" "$generator" "$prefix" -DVERSIONTOOLS_BUILD_NUMBER=0501
+  build "$b" "$g number, new number"
+  expect_printed "$b" "$g number, new number" "1.3.2.0 build 501|1.3.2 b501"
+  expect_settled "$b" "$g number, new number"
+  # The variable wins over COUNTER SOURCE: the committed files are not raised.
+  configure_consumer "$src" "$b" "$generator" "$prefix" -DCOUNTER=SOURCE
+  build "$b" "$g number, COUNTER SOURCE"
+  expect_printed "$b" "$g number, COUNTER SOURCE" "1.3.2.0 build 501|1.3.2 b501"
+  # BUILD_NUMBER in the call wins over the variable.
+  configure_consumer "$src" "$b" "$generator" "$prefix" -DCOUNTER= -DNUMBER=7
+  build "$b" "$g number, BUILD_NUMBER"
+  expect_printed "$b" "$g number, BUILD_NUMBER" "1.3.2.0 build 7|1.3.2 b7"
+  for file in product.conf product.xml; do
+    cmp -s "$fixture/$file" "$src/$file" || fail "$g number: $file was written"
+  done
+
+  # COUNTER SOURCE: the committed files count, and build trees building at once share the count.
+  src=$scratch/$g/source
+  cp -r "$fixture" "$src"
+  for tree in 1 2 3; do
+    configure_consumer "$src" "$src-build$tree" "$generator" "$prefix" -DCOUNTER=SOURCE
+  done
+  build "$src-build1" "$g source, first build"
+  expect_printed "$src-build1" "$g source, first build" "1.3.2.0 build 42|1.3.2 b42"
+  expect_equal "$g source: committed numbers" "42 42" "$(number_of "$src/product.conf") $(number_of "$src/product.xml")"
+  expect_settled "$src-build1" "$g source, after the first build"
+  echo "// changed" >>"$src/program.cpp"
+  pids=()
+  for tree in 1 2 3; do
+    build "$src-build$tree" "$g source, tree $tree at once" &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" || fail "$g source: a build at once failed"
+  done
+  expect_equal "$g source: committed numbers after three builds at once" "45 45" \
+    "$(number_of "$src/product.conf") $(number_of "$src/product.xml")"
+  numbers=$(for tree in 1 2 3; do sed -n 's/^#define BUILD_NUMBER *//p' "$src-build$tree/one-version/appVersion.h"; done | sort -n)
+  expect_equal "$g source: the three trees' numbers" "43 44 45" "$(echo $numbers)"
+  expect_equal "$g source: files in the source tree" "$(file_list "$fixture")" "$(file_list "$src")"
+done
+
+# A stale header beside a source in a subfolder is warned about.
+project=$scratch/stale
+mkdir -p "$project/src"
+cp "$fixture"/{product.conf,product.xml} "$project/"
+cp "$fixture/program.cpp" "$project/src/"
+: >"$project/src/appVersion.h"
+printf 'cmake_minimum_required(VERSION 3.22)\nproject(Stale LANGUAGES CXX)\n%s\n%s\n%s\n' \
+  "find_package(VersionTools CONFIG REQUIRED)" "add_executable(app src/program.cpp)" \
+  "buildmark_version_header(app CONFIG product.conf)" >"$project/CMakeLists.txt"
+cmake -S "$project" -B "$project/build" -DCMAKE_PREFIX_PATH="$prefix" >"$project.log" 2>&1 || { cat "$project.log"; fail "stale: configure"; }
+[[ $(tr -s ' \n' ' ' <"$project.log") == *"$project/src/appVersion.h hides the generated header"* ]] ||
+  { cat "$project.log"; fail "stale: no warning about src/appVersion.h"; }
+
+# The ends of the numbers each tool's header can carry: NAME|BUILDMARK'S|VERNICK'S.
+ends=(
+  "smallest|0|1"
+  "largest|2147483647|18446744073709551615"
+)
+for case in "${ends[@]}"; do
+  IFS='|' read -r name buildmark vernick <<<"$case"
+  project=$scratch/ends-$name
+  mkdir -p "$project"
+  cp "$fixture"/{product.conf,product.xml,program.cpp} "$project/"
+  printf 'cmake_minimum_required(VERSION 3.22)\nproject(Ends LANGUAGES CXX)\nset(CMAKE_CXX_STANDARD 17)\n%s\n%s\n%s\n%s\n' \
+    "find_package(VersionTools CONFIG REQUIRED)" "add_executable(one program.cpp)" \
+    "buildmark_version_header(one CONFIG product.conf BUILD_NUMBER $buildmark)" \
+    "vernick_version_header(one VERSION_XML product.xml BUILD_NUMBER $vernick)" >"$project/CMakeLists.txt"
+  configure_consumer "$project" "$project/build" Ninja "$prefix"
+  build "$project/build" "ends, $name"
+  expect_equal "ends, $name" "1.3.2.0 build $buildmark|1.3.2 b$vernick" "$("$project/build/one")"
+done
+echo "build numbers: OK"
