@@ -50,6 +50,7 @@ inline const std::string allNotFound =
 // convert; the configuration or the header cannot be replaced; an --init answer to a number prompt
 // without digits, or beyond the 32-bit range.
 inline const std::string confNotRead = "Unable to open conf file\n";
+inline const std::string confNotRegular = "Unable to open conf file: appVersion.conf is not a regular file\n";
 inline const std::string confNotWritten = "Unable to create conf file\n";
 inline const std::string headerNotWritten = "Unable to write header file\n";
 inline const std::string answerNotANumber = "invalid stoi argument\n";
