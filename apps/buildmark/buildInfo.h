@@ -71,7 +71,8 @@ struct storedBuildInfo {
 // FIFO or device in its place, which it never opens for reading.
 storedBuildInfo readStoredBuildInfo(const std::string& confFileName);
 // The record in `confFileName`, missing keys defaulted after their "not found" lines; throws
-// std::runtime_error "Unable to open conf file" when the file cannot be read or a number does not convert.
+// std::runtime_error "Unable to open conf file" when the file cannot be read or a number does not convert,
+// and as readStoredBuildInfo for what is no regular file.
 buildInfo readBuildInfo(const std::string& confFileName);
 // Before a write replaces the file that `stored` was read from: keeps it under the first free backup name
 // when it needs one, with one line on stderr that names the backup. Throws std::runtime_error
