@@ -1,8 +1,10 @@
 #include "buildInfo.h"
 
+#include <iostream>
 #include <stdexcept>
 
 #include "zyl_toolsBox/iniFile.h"
+#include "zyl_toolsBox/keepBackup.h"
 
 const buildInfoField buildInfoFields[12] = {
     {"companyName", "Company name", &buildInfo::companyName, nullptr},
@@ -38,23 +40,71 @@ namespace {
 
 const std::string section = "buildInformation";
 
+// What `confFileName` holds; throws for what is no regular file, which nobody should read or replace.
+zyl_toolsBox::fileContents contentsOf(const std::string& confFileName) {
+    zyl_toolsBox::fileContents contents = zyl_toolsBox::readFileContents(confFileName);
+    if (contents.found == zyl_toolsBox::fileContents::state::notRegular)
+        throw std::runtime_error("Unable to open conf file: " + confFileName + " is not a regular file");
+    return contents;
+}
+
 }  // namespace
 
-buildInfo readBuildInfo(const std::string& confFileName) {
+const buildInfo& storedBuildInfo::record() const {
+    if (found != state::usable && found != state::foreign) throw std::runtime_error("Unable to open conf file");
+    return info;
+}
+
+bool storedBuildInfo::needsBackup() const {
+    return found == state::unreadable || found == state::unusable || found == state::foreign;
+}
+
+bool storedBuildInfo::unchanged(const std::string& confFileName) const {
+    return contentsOf(confFileName) == file;
+}
+
+storedBuildInfo readStoredBuildInfo(const std::string& confFileName) {
+    storedBuildInfo stored;
+    stored.file = contentsOf(confFileName);
+    if (stored.file.found != zyl_toolsBox::fileContents::state::read) {
+        stored.found = stored.file.found == zyl_toolsBox::fileContents::state::missing
+                           ? storedBuildInfo::state::missing
+                           : storedBuildInfo::state::unreadable;
+        return stored;
+    }
     try {
         zyl_toolsBox::iniFile file;
-        file.load(confFileName);
+        file.loadContents(stored.file.bytes);
         buildInfo info;
+        int keys = 0;
         for (const auto& field : buildInfoFields) {
+            // A missing key keeps its default after the "not found" line.
+            if (!file.exists(section, field.key)) continue;
+            ++keys;
             if (field.text)
                 info.*field.text = file.getValue(section, field.key, "");
             else
                 info.*field.number = file.getInt(section, field.key);
         }
-        return info;
+        stored.found = keys == 0 && !stored.file.bytes.empty() ? storedBuildInfo::state::foreign
+                                                               : storedBuildInfo::state::usable;
+        stored.info = std::move(info);
     } catch (const std::exception&) {
-        throw std::runtime_error("Unable to open conf file");
+        stored.found = storedBuildInfo::state::unusable;
     }
+    return stored;
+}
+
+buildInfo readBuildInfo(const std::string& confFileName) {
+    return readStoredBuildInfo(confFileName).record();
+}
+
+void keepBeforeReplacing(const std::string& confFileName, const storedBuildInfo& stored) {
+    if (!stored.needsBackup()) return;
+    const std::string backup = zyl_toolsBox::keepBackup(confFileName);
+    const char* reason =
+        stored.found == storedBuildInfo::state::foreign ? "No build information found" : "Unable to open conf file";
+    std::cerr << reason << ": kept the old file as " << backup << "\n";
 }
 
 void writeBuildInfo(const std::string& confFileName, const buildInfo& info) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "zyl_toolsBox/atomicFile.h"
+#include "zyl_toolsBox/fileContents.h"
 
 struct buildInfo {
     std::string companyName;
@@ -42,9 +43,41 @@ extern const buildInfoField buildInfoFields[12];
 bool operator==(const buildInfo& left, const buildInfo& right);
 bool operator!=(const buildInfo& left, const buildInfo& right);
 
-// The record in `confFileName`, missing keys defaulted after their "not found" lines;
-// throws std::runtime_error "Unable to open conf file" when the file cannot be read or a number does not convert.
+// A configuration file as one reading found it: its bytes and the record they hold.
+struct storedBuildInfo {
+    enum class state {
+        missing,     // no file
+        unreadable,  // a file that may not be read
+        unusable,    // a number of the record does not convert
+        foreign,     // a file that is not empty but holds not one key of the record
+        usable,      // the record, its missing keys defaulted
+    };
+
+    state found = state::missing;
+    zyl_toolsBox::fileContents file;
+    buildInfo info;  // the defaults unless found is usable
+
+    // The record; throws std::runtime_error "Unable to open conf file" when the file holds none.
+    const buildInfo& record() const;
+    // True when the file holds something that a write would destroy: a file that may not be read, one
+    // with a number that does not convert, one with not a key of the record.
+    bool needsBackup() const;
+    // True when `confFileName` holds what it held at this reading; throws as readStoredBuildInfo does.
+    bool unchanged(const std::string& confFileName) const;
+};
+
+// Reads `confFileName` whole and the record from it, missing keys defaulted after their "not found" lines.
+// Throws std::runtime_error "Unable to open conf file: ", the name and " is not a regular file" for a folder,
+// FIFO or device in its place, which it never opens for reading.
+storedBuildInfo readStoredBuildInfo(const std::string& confFileName);
+// The record in `confFileName`, missing keys defaulted after their "not found" lines; throws
+// std::runtime_error "Unable to open conf file" when the file cannot be read or a number does not convert,
+// and as readStoredBuildInfo for what is no regular file.
 buildInfo readBuildInfo(const std::string& confFileName);
+// Before a write replaces the file that `stored` was read from: keeps it under the first free backup name
+// when it needs one, with one line on stderr that names the backup. Throws std::runtime_error
+// "Unable to keep the old file as " and the backup's name when it cannot be kept.
+void keepBeforeReplacing(const std::string& confFileName, const storedBuildInfo& stored);
 // Replaces `confFileName` with a file that holds exactly `info`; throws "Unable to create conf file".
 void writeBuildInfo(const std::string& confFileName, const buildInfo& info);
 // writeBuildInfo up to its last step: the file written but not yet committed.

@@ -56,7 +56,8 @@ incrementMode::incrementMode(const commandOptions& options) {
     std::cout << "Auto-increment mode\n";
     const buildClock clock;  // an invalid SOURCE_DATE_EPOCH ends the run before any file is touched
     confLock lock(options.confFileName);
-    info = readBuildInfo(options.confFileName);
+    const storedBuildInfo stored = readStoredBuildInfo(options.confFileName);
+    info = stored.record();
     if (info.buildNumber == std::numeric_limits<std::int32_t>::max())
         throw std::overflow_error("Build number overflow: " + std::to_string(info.buildNumber) + " cannot be raised");
     ++info.buildNumber;
@@ -71,6 +72,7 @@ incrementMode::incrementMode(const commandOptions& options) {
     } catch (const std::exception&) {
         headerFailure = std::current_exception();
     }
+    keepBeforeReplacing(options.confFileName, stored);
     conf->commit();
     if (headerFailure) std::rethrow_exception(headerFailure);
     header->commit();

@@ -2,6 +2,7 @@
 
 #include <iomanip>
 #include <iostream>
+#include <stdexcept>
 
 #include "confLock.h"
 #include "zyl_toolsBox/readLine.h"
@@ -29,16 +30,20 @@ std::string askValue(const std::string& question, const std::string& defaultValu
 
 initMode::initMode(const commandOptions& options) {
     std::cout << "Initialization mode\n\n";
-    confLock lock(options.confFileName);
-    try {
-        info = readBuildInfo(options.confFileName);
-    } catch (const std::exception&) {
-        // No usable file yet: the dialogue starts from the defaults and creates it.
-    }
-    if (askBuildInfo())
-        writeBuildInfo(options.confFileName, info);
-    else
+    // Read without the lock, which other runs would wait for while the dialogue waits for a person.
+    const storedBuildInfo stored = readStoredBuildInfo(options.confFileName);
+    info = stored.info;
+    if (!askBuildInfo()) {
         std::cout << "operation aborted !\n";
+        return;
+    }
+    confLock lock(options.confFileName);
+    // The answers were given for the file as it was read; a run meanwhile would lose its work to them.
+    if (!stored.unchanged(options.confFileName))
+        throw std::runtime_error("The configuration changed while you were editing it");
+    const auto file = prepareBuildInfo(options.confFileName, info);
+    keepBeforeReplacing(options.confFileName, stored);
+    file->commit();
 }
 
 initMode::~initMode() = default;

@@ -13,7 +13,9 @@ std::string askValue(const std::string& question, const std::string& defaultValu
 
 class initMode {
 public:
-    // Runs the whole dialogue on options.confFileName; throws the errors of the number answers and of the write.
+    // Runs the whole dialogue on options.confFileName, locked only from the second reading to the write;
+    // throws the errors of reading a file that is no regular file, of the number answers and of the write, and
+    // "The configuration changed while you were editing it" when the file changed during the dialogue.
     explicit initMode(const commandOptions& options);
     virtual ~initMode();
 

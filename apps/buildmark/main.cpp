@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
     zyl_toolsBox::atomicFile::ignoreWriteSignals();
 
 #ifdef _WIN32
-    // Answers are read as the configuration is, CR LF taken apart by readLine; a Ctrl-Z is no end of input.
+    // Answers are read as the configuration is, line ends taken apart by readLine; a Ctrl-Z is no end of input.
     _setmode(_fileno(stdin), _O_BINARY);
 #endif
     std::cout << "Buildmark - " << FULL_VERSION << "\n" << BUILD_DATE << " - " << COPYRIGHT << "\n";

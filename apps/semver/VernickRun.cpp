@@ -87,6 +87,10 @@ bool VernickRun::start() {
 
     auto& record = core::semver::SemVer::instance();
     record->load();
+    if (record->refusedFile()) {
+        folderLock.reset();
+        return false;
+    }
     loaded = record->data;
     core::semver::VersionData& data = record->data;
     if ((switches.majorSwitch && !raisable(data.major, "major")) ||

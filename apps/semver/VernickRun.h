@@ -21,7 +21,8 @@ public:
     ~VernickRun();
 
     // Takes the folder, loads version.xml and raises the counters. False, after one line on stderr and with no
-    // file written, when another run keeps the folder or a counter to raise is already at its largest value.
+    // file written, when another run keeps the folder, version.xml is no regular file, or a counter to raise is
+    // already at its largest value.
     bool start();
     // False only for a silent run whose version.xml loaded: its values are accepted without being shown.
     bool needsDialog() const;

@@ -62,6 +62,36 @@ void confFile::clear() {
     entries = std::vector<entry>();
 }
 
+void confFile::adopt(std::string contents, std::size_t keys) {
+    clear();
+    if (contents.size() > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("the store holds 4 GiB of text at most");
+    texts = std::move(contents);
+    entries.reserve(keys);
+}
+
+void confFile::addSection(std::size_t begin, std::size_t end) {
+    sectionNames.push_back(trimmed(begin, end));
+}
+
+void confFile::addKey(std::size_t keyBegin, std::size_t keyEnd, std::size_t valueBegin, std::size_t valueEnd) {
+    const auto section = static_cast<std::uint32_t>(sectionNames.size() - 1);
+    entries.push_back({section, trimmed(keyBegin, keyEnd), trimmed(valueBegin, valueEnd)});
+}
+
+void confFile::forEachKey(
+    const std::function<void(std::string_view section, std::string_view key, std::string_view value)>& visit) const {
+    for (const entry& item : entries) visit(sectionOf(item), text(item.key), text(item.value));
+}
+
+confFile::span confFile::trimmed(std::size_t begin, std::size_t end) const {
+    const std::string_view part = std::string_view(texts).substr(begin, end - begin);
+    const std::size_t first = part.find_first_not_of(blankChars);
+    if (first == std::string_view::npos) return {static_cast<std::uint32_t>(begin), 0};
+    const std::size_t last = part.find_last_not_of(blankChars);
+    return {static_cast<std::uint32_t>(begin + first), static_cast<std::uint32_t>(last - first + 1)};
+}
+
 void confFile::sortEntries() {
     // Sections by name first, few as they are, so that ordering the keys mostly compares numbers.
     std::vector<std::uint32_t> byName(sectionNames.size());

@@ -5,6 +5,7 @@
 // costs little more than their text: a configuration file's own bytes can serve as that buffer.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -33,6 +34,26 @@ public:
     void clear();
 
 protected:
+    // The store as iniFile builds it from a file: the file's bytes become the store's texts, and the
+    // sections and keys are added as positions in them.
+
+    // Empties the store and takes `contents` as its texts, with room for `keys` keys.
+    void adopt(std::string contents, std::size_t keys);
+    // The texts that adopt() took.
+    std::string_view adopted() const { return texts; }
+    // A section whose name lies between `begin` and `end` of the texts; the keys added next belong to it.
+    void addSection(std::size_t begin, std::size_t end);
+    // A key of the last section added, with its name and its value at these places of the texts;
+    // both are trimmed of blankChars.
+    void addKey(std::size_t keyBegin, std::size_t keyEnd, std::size_t valueBegin, std::size_t valueEnd);
+    // Takes the keys added since the store was last in order into it: sorted, and of a key given more
+    // than once only the last.
+    void sortEntries();
+    // Calls `visit` with the section, the key and the value of every key, in order.
+    void forEachKey(const std::function<void(std::string_view section, std::string_view key, std::string_view value)>&
+                        visit) const;
+
+private:
     // A text in `texts`.
     struct span {
         std::uint32_t offset = 0;
@@ -47,17 +68,14 @@ protected:
 
     std::string_view text(span part) const { return std::string_view(texts).substr(part.offset, part.length); }
     std::string_view sectionOf(const entry& item) const { return text(sectionNames[item.section]); }
-    // Takes the keys added to `entries` since the store was last in order into it: sorted, and of a key
-    // given more than once only the last.
-    void sortEntries();
+    // The texts between `begin` and `end`, without blankChars at either end.
+    span trimmed(std::size_t begin, std::size_t end) const;
+    // The entry of `section` and `key`, or the place where it would go.
+    std::vector<entry>::const_iterator find(std::string_view section, std::string_view key) const;
 
     std::string texts;               // every section name, key and value, wherever they lie in it
     std::vector<span> sectionNames;  // one per section header met, several may name the same section
     std::vector<entry> entries;      // ordered by section name, then key; one per key
-
-private:
-    // The entry of `section` and `key`, or the place where it would go.
-    std::vector<entry>::const_iterator find(std::string_view section, std::string_view key) const;
 };
 
 }  // namespace zyl_toolsBox

@@ -1,14 +1,10 @@
 #include "zyl_toolsBox/iniFile.h"
 
-#include <filesystem>
-#include <fstream>
-#include <limits>
 #include <sstream>
 #include <stdexcept>
-#include <system_error>
 
 #include "zyl_toolsBox/atomicFile.h"
-#include "zyl_toolsBox/trim.h"
+#include "zyl_toolsBox/fileContents.h"
 
 namespace zyl_toolsBox {
 
@@ -17,7 +13,13 @@ namespace {
 const std::string_view commentChars = "'#~\\%?";
 // Windows editors start a UTF-8 file with it; it belongs to no line.
 const std::string_view byteOrderMark = "\xEF\xBB\xBF";
-const std::string_view blanks = blankChars;
+// LF, CR LF and, from classic Mac editors, CR alone end a line.
+const char* const lineEnds = "\r\n";
+
+// Where the line end at `at` of `text` ends.
+std::size_t afterLineEnd(std::string_view text, std::size_t at) {
+    return at + (text.compare(at, 2, "\r\n") == 0 ? 2 : 1);
+}
 }  // namespace
 
 iniFile::~iniFile() = default;
@@ -26,30 +28,29 @@ void iniFile::load(const std::string& name) {
     fileName = name;
     clear();
     currentSection.clear();
-    // Bytes as they are: readLine takes CR LF apart itself, and Windows' text mode would end at a Ctrl-Z.
-    std::ifstream in(name, std::ios::binary);
-    if (!in) throw std::runtime_error("Unable to open conf file");
-    // The file's bytes become the store's texts, read into a buffer of their own size: no line is copied.
-    std::error_code unknown;
-    const auto size = std::filesystem::file_size(name, unknown);
-    if (!unknown && size < std::numeric_limits<std::uint32_t>::max()) texts.reserve(size);
-    char chunk[1 << 16];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) texts.append(chunk, static_cast<std::size_t>(in.gcount()));
-    // A folder opens like a file but cannot be read: it is no empty configuration.
-    if (in.bad() || texts.size() > std::numeric_limits<std::uint32_t>::max()) {
-        clear();
+    fileContents file = readFileContents(name);
+    if (file.found != fileContents::state::read) throw std::runtime_error("Unable to open conf file");
+    try {
+        loadContents(std::move(file.bytes));
+    } catch (const std::length_error&) {
         throw std::runtime_error("Unable to open conf file");
     }
+}
+
+void iniFile::loadContents(std::string contents) {
+    currentSection.clear();
     std::size_t lines = 1;
-    for (const char c : texts) lines += c == '\n';
-    entries.reserve(lines);
-    std::size_t begin = std::string_view(texts).substr(0, byteOrderMark.size()) == byteOrderMark ? byteOrderMark.size() : 0;
+    for (std::size_t at = contents.find_first_of(lineEnds); at != std::string::npos;
+         at = contents.find_first_of(lineEnds, afterLineEnd(contents, at)))
+        ++lines;
+    // The bytes become the store's texts: no line is copied.
+    adopt(std::move(contents), lines);
+    const std::string_view texts = adopted();
+    std::size_t begin = texts.substr(0, byteOrderMark.size()) == byteOrderMark ? byteOrderMark.size() : 0;
     while (begin < texts.size()) {
-        const std::size_t lineEnd = std::min(texts.find('\n', begin), texts.size());
-        // The line feed is no part of the line, and neither is a carriage return before it.
-        const std::size_t end = lineEnd > begin && texts[lineEnd - 1] == '\r' ? lineEnd - 1 : lineEnd;
+        const std::size_t end = std::min(texts.find_first_of(lineEnds, begin), texts.size());
         parseLine(begin, end);
-        begin = lineEnd + 1;
+        begin = end < texts.size() ? afterLineEnd(texts, end) : end;
     }
     sortEntries();
 }
@@ -62,39 +63,34 @@ std::unique_ptr<atomicFile> iniFile::prepare(const std::string& name) {
     fileName = name;
     auto file = std::make_unique<atomicFile>(name, "Unable to create conf file");
     std::ostringstream out;
-    for (auto item = entries.begin(); item != entries.end(); ++item) {
-        // The entries are in order, so a section's keys follow one another.
-        if (item == entries.begin() || sectionOf(*item) != sectionOf(*(item - 1))) {
-            if (item != entries.begin()) out << "\n";
-            out << "[" << sectionOf(*item) << "]\n";
+    bool first = true;
+    std::string_view previous;
+    // The keys come in order, so a section's keys follow one another.
+    forEachKey([&](std::string_view section, std::string_view key, std::string_view value) {
+        if (first || section != previous) {
+            if (!first) out << "\n";
+            out << "[" << section << "]\n";
+            first = false;
+            previous = section;
         }
-        out << text(item->key) << " = " << text(item->value) << "\n";
-    }
+        out << key << " = " << value << "\n";
+    });
     file->write(out.str());
     return file;
 }
 
-confFile::span iniFile::trimmed(std::size_t begin, std::size_t end) const {
-    const std::string_view part = std::string_view(texts).substr(begin, end - begin);
-    const std::size_t first = part.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {static_cast<std::uint32_t>(begin), 0};
-    const std::size_t last = part.find_last_not_of(blanks);
-    return {static_cast<std::uint32_t>(begin + first), static_cast<std::uint32_t>(last - first + 1)};
-}
-
 void iniFile::parseLine(std::size_t begin, std::size_t end) {
-    const std::string_view line = std::string_view(texts).substr(begin, end - begin);
+    const std::string_view line = adopted().substr(begin, end - begin);
     if (line.empty() || commentChars.find(line.front()) != std::string_view::npos) return;
     if (line.front() == '[' && line.back() == ']') {
         currentSection.assign(line.substr(1, line.size() - 2));
-        sectionNames.push_back(trimmed(begin + 1, end - 1));
+        addSection(begin + 1, end - 1);
         return;
     }
     if (currentSection.empty()) return;
     const auto equals = line.find('=');
     if (equals == std::string_view::npos) return;
-    const auto section = static_cast<std::uint32_t>(sectionNames.size() - 1);
-    entries.push_back({section, trimmed(begin, begin + equals), trimmed(begin + equals + 1, end)});
+    addKey(begin, begin + equals, begin + equals + 1, end);
 }
 
 }  // namespace zyl_toolsBox

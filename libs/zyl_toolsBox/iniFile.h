@@ -16,8 +16,12 @@ public:
     virtual ~iniFile();
 
     // Replaces the whole store with the file's contents; throws std::runtime_error
-    // "Unable to open conf file" (the store then empty) when it cannot be opened or read.
+    // "Unable to open conf file" (the store then empty) when it cannot be opened or read, or is no regular
+    // file (a folder, FIFO or device, which it never reads).
     void load(const std::string& name);
+    // Replaces the whole store with the lines of `contents`, the bytes of a file. A line ends at a line feed,
+    // a carriage return and line feed, or a carriage return alone; the last one needs no line end.
+    void loadContents(std::string contents);
     // Replaces the file with the whole store, sections and keys in byte order; throws
     // std::runtime_error "Unable to create conf file" when it cannot be written.
     void save(const std::string& name);
@@ -31,8 +35,6 @@ public:
 private:
     // Applies the line between `begin` and `end` of the texts: a comment, a section header or a key line.
     void parseLine(std::size_t begin, std::size_t end);
-    // The texts between `begin` and `end`, without blankChars at either end.
-    span trimmed(std::size_t begin, std::size_t end) const;
 };
 
 }  // namespace zyl_toolsBox

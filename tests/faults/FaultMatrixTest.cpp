@@ -40,6 +40,7 @@ struct FaultCase {
     After record;
     After header;
     bool dialog = false;  // the run cannot load its record, so it shows its dialog, which the test accepts
+    const char* backup = nullptr;  // where the run keeps the record as it was before it replaces it
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
@@ -67,17 +68,22 @@ Fault diskFullForHeader() {
     };
 }
 
-// The run as an ordinary user who owns the folder and both files, one of them read-only.
-Fault readOnly(FileOf file) {
-    return [file](const ScratchFolder& folder, const Program& program, RunSettings& settings) {
+// The run as an ordinary user who owns the folder and both files, one of them with these permissions.
+Fault withMode(FileOf file, mode_t mode) {
+    return [file, mode](const ScratchFolder& folder, const Program& program, RunSettings& settings) {
         if (geteuid() == 0) {
             for (const std::string& name : {std::string(), program.recordFile, program.headerFile})
                 ASSERT_EQ(chown(folder.file(name).c_str(), 65534, 65534), 0) << name;
         }
-        ASSERT_EQ(chmod(folder.file(program.*file).c_str(), 0444), 0);
+        ASSERT_EQ(chmod(folder.file(program.*file).c_str(), mode), 0);
         settings.unprivileged = true;
     };
 }
+
+Fault readOnly(FileOf file) { return withMode(file, 0444); }
+
+// A file that the user may write but not read: it cannot be loaded, nor copied.
+Fault writeOnly(FileOf file) { return withMode(file, 0200); }
 
 // The run as an ordinary user in a folder that holds both files but where that user may create nothing.
 Fault unwritableFolder() {
@@ -105,6 +111,22 @@ Fault folderInPlaceOf(FileOf file) {
     return [file](const ScratchFolder& folder, const Program& program, RunSettings&) {
         fs::remove(folder.file(program.*file));
         fs::create_directory(folder.file(program.*file));
+    };
+}
+
+// A FIFO that nobody writes: a reader that opened it would wait for ever.
+Fault fifoInPlaceOf(FileOf file) {
+    return [file](const ScratchFolder& folder, const Program& program, RunSettings&) {
+        fs::remove(folder.file(program.*file));
+        ASSERT_EQ(mkfifo(folder.file(program.*file).c_str(), 0644), 0);
+    };
+}
+
+// A record that does not load, in a folder where the user may create nothing: no backup can be made.
+Fault brokenRecordInUnwritableFolder() {
+    return [](const ScratchFolder& folder, const Program& program, RunSettings& settings) {
+        folder.write(program.recordFile, program.initialRecord.substr(0, program.initialRecord.size() / 2));
+        unwritableFolder()(folder, program, settings);
     };
 }
 
@@ -148,7 +170,8 @@ const FaultCase cases[] = {
      confNotRead, After::kept, After::kept},
     {"BuildmarkHeaderInMissingFolder", buildmark, inMissingFolder({"-i", "-o", "missing/appVersion.h"}), 255,
      headerNotWritten, After::raised, After::kept},
-    {"BuildmarkConfIsAFolder", buildmark, folderInPlaceOf(record), 255, confNotRead, After::kept, After::kept},
+    {"BuildmarkConfIsAFolder", buildmark, folderInPlaceOf(record), 255, confNotRegular, After::kept, After::kept},
+    {"BuildmarkConfIsAFifo", buildmark, fifoInPlaceOf(record), 255, confNotRegular, After::kept, After::kept},
     {"BuildmarkHeaderIsAFolder", buildmark, folderInPlaceOf(header), 255, headerNotWritten, After::raised,
      After::kept},
     {"BuildmarkRelativeLinks", buildmark, links(false), 0, "", After::raised, After::raised},
@@ -168,9 +191,14 @@ const FaultCase cases[] = {
      After::kept, After::kept},
     {"VernickHeaderInMissingFolder", vernick, linkIntoMissingFolder(header), 255, versionHeaderNotWritten,
      After::raised, After::kept},
-    // A folder cannot be loaded, nor kept as the backup of a file that failed to load.
-    {"VernickXmlIsAFolder", vernick, folderInPlaceOf(record), 255,
-     xmlNotLoaded + backupNotKept, After::kept, After::restarted, true},
+    // What is no regular file is neither read nor replaced: the run ends before its dialog.
+    {"VernickXmlIsAFolder", vernick, folderInPlaceOf(record), 255, xmlNotARegularFile, After::kept, After::kept},
+    {"VernickXmlIsAFifo", vernick, fifoInPlaceOf(record), 255, xmlNotARegularFile, After::kept, After::kept},
+    // A file that may not be read is moved aside, which needs no read; the new one starts from the defaults.
+    {"VernickXmlWriteOnly", vernick, writeOnly(record), 0, xmlNotLoaded + backupKept("version.xml.bak"),
+     After::restarted, After::restarted, true, "version.xml.bak"},
+    {"VernickNoBackupNoSave", vernick, brokenRecordInUnwritableFolder(), 255,
+     xmlNotLoaded + backupNotKept + versionHeaderNotWritten, After::kept, After::kept, true},
     {"VernickHeaderIsAFolder", vernick, folderInPlaceOf(header), 255, versionHeaderNotWritten, After::raised,
      After::kept},
     {"VernickRelativeLinks", vernick, links(false), 0, "", After::raised, After::raised},
@@ -225,6 +253,10 @@ TEST_P(FaultMatrixTest, LeavesEachFileOldOrExactlyNew) {
         const std::string written = realName(folder, file.name);
         ASSERT_EQ(before.count(written), 1u) << written;
         after[written] = before.at(written);
+    }
+    if (c.backup) {
+        EXPECT_EQ(after[c.backup], before.at(program.recordFile));
+        after.erase(c.backup);
     }
     EXPECT_EQ(after, before);
 }

@@ -141,6 +141,39 @@ TEST(readBuildInfo, failsWholeOnAnUnreadableFileOrABadNumber) {
     }
 }
 
+// What a reading found decides whether a write must keep the file first: only a file that holds something
+// of the user's that the record of defaults would lose.
+TEST(readStoredBuildInfo, tellsWhatTheFileHeldAndWhetherItNeedsABackup) {
+    using state = storedBuildInfo::state;
+    const struct {
+        const char* name;
+        const char* contents;  // no file when null
+        state found;
+        bool backup;
+    } cases[] = {
+        {"no file", nullptr, state::missing, false},
+        {"empty file", "", state::usable, false},
+        {"one key", "[buildInformation]\nbuildNumber = 41\n", state::usable, false},
+        {"bad number", "[buildInformation]\nbuildNumber = abc\n", state::unusable, true},
+        {"only a line end", "\n", state::foreign, true},
+        {"the section without a key of it", "[buildInformation]\nbuildNumbers = 41\n", state::foreign, true},
+        {"another section", "[other]\nbuildNumber = 41\n", state::foreign, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        if (c.contents) folder.write("app.conf", c.contents);
+        streamCapture errors(std::cerr);
+        const storedBuildInfo stored = readStoredBuildInfo(folder.file("app.conf"));
+        EXPECT_EQ(static_cast<int>(stored.found), static_cast<int>(c.found));
+        EXPECT_EQ(stored.needsBackup(), c.backup);
+        EXPECT_EQ(stored.file.bytes, c.contents ? c.contents : "");
+        EXPECT_TRUE(stored.unchanged(folder.file("app.conf")));
+        folder.write("app.conf", "[buildInformation]\nbuildNumber = 42\n");
+        EXPECT_FALSE(stored.unchanged(folder.file("app.conf")));
+    }
+}
+
 TEST(writeBuildInfo, writesThirteenLinesInKeyOrder) {
     ScratchFolder folder;
     writeBuildInfo(folder.file("app.conf"), completeRecord());

@@ -31,10 +31,26 @@ inline const std::string usage =
 // What every "-i" run prints on standard output: the banner and the mode's title.
 inline const std::string incrementOut = banner + "Auto-increment mode\n";
 
+// Every "not found" line for a configuration without the section.
+inline const std::string allNotFound =
+    "[buildInformation]::companyName not found\n"
+    "[buildInformation]::productName not found\n"
+    "[buildInformation]::fileDecription not found\n"
+    "[buildInformation]::originalFilename not found\n"
+    "[buildInformation]::internalName not found\n"
+    "[buildInformation]::copyright not found\n"
+    "[buildInformation]::majorVersion not found\n"
+    "[buildInformation]::minorVersion not found\n"
+    "[buildInformation]::majorRevision not found\n"
+    "[buildInformation]::minorRevision not found\n"
+    "[buildInformation]::buildNumber not found\n"
+    "[buildInformation]::buildDate not found\n";
+
 // The lines that failures print on standard error: no configuration, or a number in it that does not
 // convert; the configuration or the header cannot be replaced; an --init answer to a number prompt
 // without digits, or beyond the 32-bit range.
 inline const std::string confNotRead = "Unable to open conf file\n";
+inline const std::string confNotRegular = "Unable to open conf file: appVersion.conf is not a regular file\n";
 inline const std::string confNotWritten = "Unable to create conf file\n";
 inline const std::string headerNotWritten = "Unable to write header file\n";
 inline const std::string answerNotANumber = "invalid stoi argument\n";

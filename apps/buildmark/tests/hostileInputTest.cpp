@@ -24,8 +24,8 @@ namespace {
 using namespace std::string_literals;
 using names = std::vector<std::string>;
 
-// Bytes that are no text in any encoding, none of them a blank that the store trims at the ends.
-const std::string notText = "Zyl\0 \x01\x0b\x0c\x7f \x80\xff\xfe \xc3\x28 \xed\xa0\x80 a\rb"s;
+// Bytes that are no text in any encoding, none of them a blank that the store trims at the ends nor a line end.
+const std::string notText = "Zyl\0 \x01\x0b\x0c\x7f \x80\xff\xfe \xc3\x28 \xed\xa0\x80 a\x1b\x1a"s;
 const std::string hundredsOfNines(300, '9');
 const std::string hundredsOfZeros(300, '0');
 

@@ -12,21 +12,6 @@ using testsupport::ScratchFolder;
 
 namespace {
 
-// Every "not found" line for a configuration without the section.
-const std::string allNotFound =
-    "[buildInformation]::companyName not found\n"
-    "[buildInformation]::productName not found\n"
-    "[buildInformation]::fileDecription not found\n"
-    "[buildInformation]::originalFilename not found\n"
-    "[buildInformation]::internalName not found\n"
-    "[buildInformation]::copyright not found\n"
-    "[buildInformation]::majorVersion not found\n"
-    "[buildInformation]::minorVersion not found\n"
-    "[buildInformation]::majorRevision not found\n"
-    "[buildInformation]::minorRevision not found\n"
-    "[buildInformation]::buildNumber not found\n"
-    "[buildInformation]::buildDate not found\n";
-
 const std::string partialConf =
     "# product settings\n"
     "[buildInformation]\n"
@@ -57,29 +42,50 @@ TEST(incrementMode, replacesAnEarlierHeader) {
 
 TEST(incrementMode, completesAnEmptyConfiguration) {
     expectRun(increment("empty", {"-i"}, {{"appVersion.conf", ""}}, allNotFound, 0,
-                        {{"appVersion.conf", replaced(defaultConf, "buildDate = \nbuildNumber = 0",
-                                                      "buildDate = @DATE@\nbuildNumber = 1")},
-                         {"appVersion.h",
-                          "#ifndef APPVERSION_@GUARD@_H\n"
-                          "#define APPVERSION_@GUARD@_H\n"
-                          "\n"
-                          "#define COMPANY_NAME      \"\"\n"
-                          "#define PRODUCT_NAME      \"\"\n"
-                          "#define FILE_DESCRIPTION  \"\"\n"
-                          "#define ORIGINAL_FILENAME \"\"\n"
-                          "#define INTERNAL_NAME     \"\"\n"
-                          "#define COPYRIGHT         \"\"\n"
-                          "#define FULL_VERSION      \"0.0.0.0 build 1\"\n"
-                          "#define LONG_VERSION      \"0.0.0.0\"\n"
-                          "#define SHORT_VERSION     \"0.0\"\n"
-                          "#define BUILD_DATE        \"@DATE@\"\n"
-                          "#define BUILD_NUMBER      1\n"
-                          "#define MAJOR_VERSION     0\n"
-                          "#define MINOR_VERSION     0\n"
-                          "#define MAJOR_REVISION    0\n"
-                          "#define MINOR_REVISION    0\n"
-                          "\n"
-                          "#endif // APPVERSION_@GUARD@_H\n"}}));
+                        {{"appVersion.conf", restartedConf}, {"appVersion.h", restartedHeader}}));
+}
+
+// Line ends of classic Mac editors read as CR LF and LF do, so the record is raised, not reset.
+TEST(incrementMode, readsLinesEndedByACarriageReturnAlone) {
+    const runCase cases[] = {
+        increment("CR alone", {"-i"}, {{"appVersion.conf", replaced(completeConf, "\n", "\r")}}, "", 0,
+                  {{"appVersion.conf", raisedConf}, {"appVersion.h", raisedHeader}}),
+        increment("CR alone, no last line end", {"-i"},
+                  {{"appVersion.conf", replaced(completeConf, "\n", "\r").substr(0, completeConf.size() - 1)}}, "", 0,
+                  {{"appVersion.conf", raisedConf}, {"appVersion.h", raisedHeader}}),
+    };
+    for (const auto& c : cases) expectRun(c);
+}
+
+// A file that holds not one key of the record is no record to raise: it is kept before the record of
+// defaults replaces it, under a name that no earlier backup has.
+TEST(incrementMode, keepsAFileWithoutTheRecordBeforeReplacingIt) {
+    // completeConf as Windows editors save "Unicode": UTF-16, little-endian, with a byte-order mark.
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : replaced(completeConf, "\n", "\r\n")) utf16 += std::string{c, '\0'};
+    const std::string kept = "No build information found: kept the old file as ";
+    const runCase cases[] = {
+        increment("UTF-16", {"-i"}, {{"appVersion.conf", utf16}}, allNotFound + kept + "appVersion.conf.bak\n", 0,
+                  {{"appVersion.conf", restartedConf},
+                   {"appVersion.conf.bak", utf16},
+                   {"appVersion.h", restartedHeader}}),
+        increment("section in another case", {"-i"},
+                  {{"appVersion.conf", replaced(completeConf, "[buildInformation]", "[BuildInformation]")},
+                   {"appVersion.conf.bak", "an earlier backup"},
+                   {"appVersion.conf.bak.1", "another one"}},
+                  allNotFound + kept + "appVersion.conf.bak.2\n", 0,
+                  {{"appVersion.conf", restartedConf},
+                   {"appVersion.conf.bak", "an earlier backup"},
+                   {"appVersion.conf.bak.1", "another one"},
+                   {"appVersion.conf.bak.2", replaced(completeConf, "[buildInformation]", "[BuildInformation]")},
+                   {"appVersion.h", restartedHeader}}),
+        increment("-f names some other file", {"-f", "notes.txt", "-i"}, {{"notes.txt", "Release notes\n\n- faster\n"}},
+                  allNotFound + kept + "notes.txt.bak\n", 0,
+                  {{"appVersion.h", restartedHeader},
+                   {"notes.txt", restartedConf},
+                   {"notes.txt.bak", "Release notes\n\n- faster\n"}}),
+    };
+    for (const auto& c : cases) expectRun(c);
 }
 
 TEST(incrementMode, completesAPartialConfigurationAndCopiesTextsUnchanged) {

@@ -144,15 +144,58 @@ TEST(initMode, keepsTheStoredDateWhateverSourceDateEpochSays) {
     }
 }
 
-TEST(initMode, startsFromDefaultsWhenTheFileCannotBeRead) {
-    expectRun({"broken number",
-               {"--init"},
-               {{"appVersion.conf", replaced(completeConf, "buildNumber = 9", "buildNumber = abc")}},
-               enterAll("O\n"),
-               dialogue(freshPrompts, freshSummary),
-               "",
-               0,
-               {{"appVersion.conf", defaultConf}}});
+// A file that the dialogue could not read is kept before the confirmed record replaces it, under a name that
+// no earlier backup has; an aborted dialogue leaves it alone.
+TEST(initMode, keepsAFileItCouldNotReadBeforeReplacingIt) {
+    const std::string broken = replaced(completeConf, "buildNumber = 9", "buildNumber = abc");
+    const std::string notRead = "Unable to open conf file: kept the old file as ";
+    const runCase cases[] = {
+        {"broken number",
+         {"--init"},
+         {{"appVersion.conf", broken}},
+         enterAll("O\n"),
+         dialogue(freshPrompts, freshSummary),
+         notRead + "appVersion.conf.bak\n",
+         0,
+         {{"appVersion.conf", defaultConf}, {"appVersion.conf.bak", broken}}},
+        {"an earlier backup",
+         {"--init"},
+         {{"appVersion.conf", broken}, {"appVersion.conf.bak", completeConf}},
+         enterAll("O\n"),
+         dialogue(freshPrompts, freshSummary),
+         notRead + "appVersion.conf.bak.1\n",
+         0,
+         {{"appVersion.conf", defaultConf}, {"appVersion.conf.bak", completeConf}, {"appVersion.conf.bak.1", broken}}},
+        {"no record in it",
+         {"--init", "-f", "notes.txt"},
+         {{"notes.txt", "Release notes\n"}},
+         enterAll("O\n"),
+         dialogue(freshPrompts, freshSummary),
+         allNotFound + "No build information found: kept the old file as notes.txt.bak\n",
+         0,
+         {{"notes.txt", defaultConf}, {"notes.txt.bak", "Release notes\n"}}},
+        {"aborted",
+         {"--init"},
+         {{"appVersion.conf", broken}},
+         enterAll("\n"),
+         dialogue(freshPrompts, freshSummary) + aborted,
+         "",
+         0,
+         {{"appVersion.conf", broken}}},
+    };
+    for (const auto& c : cases) expectRun(c);
+}
+
+// Answers ended as classic Mac editors and Windows end lines are taken one by one, as those ended by LF.
+TEST(initMode, takesAnswersEndedByACarriageReturnAlone) {
+    runCase c = existingFile();
+    c.name = "CR alone";
+    c.input = replaced(c.input, "\r\n", "\n");
+    c.input = replaced(c.input, "\n", "\r");
+    expectRun(c);
+    c.name = "CR alone, then CR LF, then LF";
+    c.input = "\rTool 2\r\n\r\r\n\n\r\r\n\n\r\r\n\nO\r";
+    expectRun(c);
 }
 
 TEST(initMode, takesDefaultsForWhatTheInputNoLongerHolds) {

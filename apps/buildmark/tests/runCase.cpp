@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "buildmarkRun.h"
 #include "platformText.h"
 #include "stamps.h"
@@ -28,9 +30,10 @@ void expectRun(const runCase& c) {
     const stamps found = stampsIn(written);
     for (const auto& [name, contents] : c.after) {
         SCOPED_TRACE(name);
-        // A file the run leaves as it was keeps its bytes; one it writes has the platform's line ends.
-        const auto before = c.before.find(name);
-        const bool kept = before != c.before.end() && before->second == contents;
+        // A file the run leaves as it was, or keeps as a backup, has the bytes of one the folder held before;
+        // one it writes has the platform's line ends.
+        const bool kept = std::any_of(c.before.begin(), c.before.end(),
+                                      [&contents](const auto& file) { return file.second == contents; });
         EXPECT_EQ(folder.read(name), kept ? contents : platformText(withStamps(contents, found)));
     }
 }

@@ -57,6 +57,31 @@ const std::string raisedHeader =
     "\n"
     "#endif // APPVERSION_@GUARD@_H\n";
 
+const std::string restartedConf =
+    replaced(defaultConf, "buildDate = \nbuildNumber = 0", "buildDate = @DATE@\nbuildNumber = 1");
+
+const std::string restartedHeader =
+    "#ifndef APPVERSION_@GUARD@_H\n"
+    "#define APPVERSION_@GUARD@_H\n"
+    "\n"
+    "#define COMPANY_NAME      \"\"\n"
+    "#define PRODUCT_NAME      \"\"\n"
+    "#define FILE_DESCRIPTION  \"\"\n"
+    "#define ORIGINAL_FILENAME \"\"\n"
+    "#define INTERNAL_NAME     \"\"\n"
+    "#define COPYRIGHT         \"\"\n"
+    "#define FULL_VERSION      \"0.0.0.0 build 1\"\n"
+    "#define LONG_VERSION      \"0.0.0.0\"\n"
+    "#define SHORT_VERSION     \"0.0\"\n"
+    "#define BUILD_DATE        \"@DATE@\"\n"
+    "#define BUILD_NUMBER      1\n"
+    "#define MAJOR_VERSION     0\n"
+    "#define MINOR_VERSION     0\n"
+    "#define MAJOR_REVISION    0\n"
+    "#define MINOR_REVISION    0\n"
+    "\n"
+    "#endif // APPVERSION_@GUARD@_H\n";
+
 const std::string earlierHeader =
     replaced(replaced(replaced(replaced(raisedHeader, "@GUARD@", "20190725094803"), "@DATE@", "2019-07-25 09:48:03"),
                       "build 10", "build 9"),

@@ -12,5 +12,8 @@ extern const std::string completeConf;
 extern const std::string raisedConf;
 // The header that the run that wrote raisedConf writes.
 extern const std::string raisedHeader;
+// A record of defaults after one "-i", and the header that run writes: build 1 and the run's date.
+extern const std::string restartedConf;
+extern const std::string restartedHeader;
 // The header of an earlier run, for build 9.
 extern const std::string earlierHeader;

@@ -30,10 +30,15 @@ std::unique_ptr<SemVer>& SemVer::instance() {
 }
 
 void SemVer::load() {
+    refused = false;
     try {
         XmlFile(this).load(versionFile);
         loaded = true;
         keepOldFile = false;
+    } catch (const XmlFile::NotARegularFile&) {
+        loaded = false;
+        keepOldFile = false;
+        refused = true;
     } catch (...) {
         loaded = false;
         std::error_code error;

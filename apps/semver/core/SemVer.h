@@ -20,7 +20,11 @@ public:
 
     // Reads version.xml into data; loaded tells whether it worked. Never throws.
     void load();
-    // Writes data to version.xml, first keeping a file that failed to load as version.xml.bak;
+    // True after a load that found no regular file in version.xml's place (a FIFO, a device, a folder): it was
+    // not read, and the run must end without replacing it.
+    bool refusedFile() const { return refused; }
+    // Writes data to version.xml, first keeping a file that failed to load under the first free name of
+    // version.xml.bak, version.xml.bak.1, ...;
     // loaded tells whether it worked. Never throws.
     void save();
     // Writes version.h from data. Never throws; false (after a line on stderr) when it failed.
@@ -30,8 +34,9 @@ public:
     bool loaded = false;
 
 private:
-    // The last load failed on a file that exists: the next save keeps it as version.xml.bak first.
+    // The last load failed on a file that exists: the next save keeps it as a backup first.
     bool keepOldFile = false;
+    bool refused = false;
 };
 
 }  // namespace core::semver

@@ -2,6 +2,7 @@
 // Reads and writes version.xml: the eight values of a SemVer object's data as an element tree.
 // Lives for one operation; every failure leaves one line on stderr and a std::runtime_error for the caller.
 
+#include <stdexcept>
 #include <string>
 
 namespace core::semver {
@@ -10,6 +11,13 @@ class SemVer;
 
 class XmlFile {
 public:
+    // What load throws, with the message "unable to load version file", for a name that holds no regular file
+    // once links are followed (a folder, a FIFO, a device): it is never read, and must not be replaced either.
+    class NotARegularFile : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
     // semVer: the record to fill or write, not owned; it outlives this object.
     explicit XmlFile(SemVer* semVer);
     virtual ~XmlFile();
@@ -19,8 +27,9 @@ public:
     void load(const std::string& fileName);
     // Replaces the file with data's values, or throws "unable to save version file" and leaves it as it was.
     void save(const std::string& fileName) const;
-    // Copies the file to fileName + ".bak" before a save replaces a file that failed to load, saying so on
-    // stderr; throws "unable to save version file" when the copy cannot be made.
+    // Keeps a file that failed to load before a save replaces it, under the first free name of fileName + ".bak",
+    // ".bak.1", ".bak.2", ..., saying so on stderr: a copy, or the file itself moved there when it may not be
+    // read. Throws "unable to save version file" when it cannot be kept.
     void keepAsBackup(const std::string& fileName) const;
 
 private:

@@ -43,6 +43,10 @@ TEST(iniFile, loadClassifiesEachLine) {
     } cases[] = {
         {"key lines", "[s]\nk=v\n  a  =  b  \n", {{"s", {{"a", "b"}, {"k", "v"}}}}},
         {"CR LF and no last line end", "[s]\r\nk = v\r\nl = w", {{"s", {{"k", "v"}, {"l", "w"}}}}},
+        {"CR alone, as classic Mac editors end lines", "[s]\rk = v\rl = w\r", {{"s", {{"k", "v"}, {"l", "w"}}}}},
+        {"CR alone at a header", "k=orphan\r[s]\rk=v", {{"s", {{"k", "v"}}}}},
+        {"line ends mixed", "[s]\nk=v\r\nl=w\rm=x\n\r\rn=y", {{"s", {{"k", "v"}, {"l", "w"}, {"m", "x"}, {"n", "y"}}}}},
+        {"CR alone ends a comment", "[s]\r# note\rk=v\r", {{"s", {{"k", "v"}}}}},
         {"comment characters in the first column",
          "[s]\n'a=1\n#b=1\n~c=1\n\\d=1\n%e=1\n?f=1\nk=v\n",
          {{"s", {{"k", "v"}}}}},

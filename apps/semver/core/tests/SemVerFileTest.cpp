@@ -1,10 +1,12 @@
 // SemVer's entries use the fixed names version.xml and version.h in the working directory; each test runs
 // in a scratch folder of its own.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -103,11 +105,10 @@ class SemVerBackup : public SemVerInScratchFolder, public testing::WithParamInte
 
 TEST_P(SemVerBackup, SaveKeepsTheFileThatFailedToLoad) {
     folder.write("version.xml", GetParam().content);
-    folder.write("version.xml.bak", "an older backup");
     errorsOf(&SemVer::load);
     ASSERT_FALSE(record.loaded);
 
-    EXPECT_EQ(loadFailure + "kept the old file as version.xml.bak\n", errorsOf(&SemVer::save));
+    EXPECT_EQ(backupKept("version.xml.bak"), errorsOf(&SemVer::save));
     EXPECT_TRUE(record.loaded);
     EXPECT_EQ(GetParam().content, folder.read("version.xml.bak"));
     EXPECT_EQ((std::vector<std::string>{"version.xml", "version.xml.bak"}), folder.names());
@@ -117,19 +118,54 @@ TEST_P(SemVerBackup, SaveKeepsTheFileThatFailedToLoad) {
     EXPECT_EQ(GetParam().content, folder.read("version.xml.bak"));
 }
 
-TEST_P(SemVerBackup, NoBackupNoSave) {
+// An earlier backup is never replaced: whatever holds a backup's name, the next free one is taken.
+TEST_P(SemVerBackup, SaveTakesTheFirstFreeBackupName) {
     folder.write("version.xml", GetParam().content);
-    std::filesystem::create_directory(folder.file("version.xml.bak"));
+    folder.write("version.xml.bak", "an older backup");
+    std::filesystem::create_directory(folder.file("version.xml.bak.1"));
+    std::filesystem::create_symlink("elsewhere", folder.file("version.xml.bak.2"));
     errorsOf(&SemVer::load);
 
-    EXPECT_EQ(backupNotKept, errorsOf(&SemVer::save));
-    EXPECT_FALSE(record.loaded);
-    EXPECT_EQ(GetParam().content, folder.read("version.xml"));
-    EXPECT_EQ((std::vector<std::string>{"version.xml", "version.xml.bak"}), folder.names());
+    EXPECT_EQ(backupKept("version.xml.bak.3"), errorsOf(&SemVer::save));
+    EXPECT_TRUE(record.loaded);
+    EXPECT_EQ("an older backup", folder.read("version.xml.bak"));
+    EXPECT_EQ(GetParam().content, folder.read("version.xml.bak.3"));
+    EXPECT_EQ((std::vector<std::string>{"version.xml", "version.xml.bak", "version.xml.bak.1", "version.xml.bak.2",
+                                        "version.xml.bak.3"}),
+              folder.names());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SemVerBackup, testing::ValuesIn(unloadables),
                          [](const testing::TestParamInfo<Unloadable>& info) { return std::string(info.param.name); });
+
+// What is no regular file is not read, and nothing may replace it: a FIFO would have the load wait for a writer.
+TEST_F(SemVerInScratchFolder, LoadRefusesWhatIsNoRegularFile) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+    } cases[] = {
+        {"folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        {"FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+        {"link to a device", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+        {"loop of links", [](const std::string& path) { std::filesystem::create_symlink("version.xml", path); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder.file("version.xml"));
+        c.make(folder.file("version.xml"));
+        record.loaded = true;
+        const VersionData before = record.data;
+        EXPECT_EQ(xmlNotARegularFile, errorsOf(&SemVer::load));
+        EXPECT_FALSE(record.loaded);
+        EXPECT_TRUE(record.refusedFile());
+        EXPECT_EQ(before, record.data);
+    }
+    std::filesystem::remove(folder.file("version.xml"));
+    folder.write("version.xml", validFile);
+    record.load();
+    EXPECT_FALSE(record.refusedFile());
+    EXPECT_EQ(std::vector<std::string>{"version.xml"}, folder.names());
+}
 
 TEST_F(SemVerInScratchFolder, WriteHeaderLeavesLoadedAlone) {
     for (const bool loaded : {false, true}) {
