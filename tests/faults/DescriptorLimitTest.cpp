@@ -55,6 +55,10 @@ std::vector<std::string> unsyncedRenames(const std::string& log) {
 }  // namespace
 
 TEST_P(DescriptorLimitTest, NoRunSucceedsWithoutItsSyncs) {
+#ifdef SANITIZED_BUILD
+    GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own: short of them, its type checks "
+                    "report objects that are sound and end the run";
+#endif
     const Program& program = GetParam().program();
     int succeeded = 0;
     for (int limit = fewest; limit <= most; ++limit) {
