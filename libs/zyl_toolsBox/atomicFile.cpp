@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <stdexcept>
 
 #include "zyl_toolsBox/linkTarget.h"
 
@@ -288,10 +287,6 @@ void atomicFile::commit() {
 void atomicFile::ignoreWriteSignals() {
     signal(SIGXFSZ, SIG_IGN);
     signal(SIGPIPE, SIG_IGN);
-}
-
-void atomicFile::fail(const std::string& reason) {
-    throw std::runtime_error(reason.empty() ? failureMessage : failureMessage + ": " + reason);
 }
 
 }  // namespace zyl_toolsBox

@@ -4,6 +4,7 @@
 // A target that is no regular file (a device, a FIFO, a terminal), or a stream the run was given (/dev/stdout,
 // /dev/fd/N), is written in place instead.
 
+#include <stdexcept>
 #include <string>
 
 namespace zyl_toolsBox {
@@ -35,7 +36,9 @@ public:
 
 private:
     // Throws `failure`, followed by ": " and reason when there is one.
-    [[noreturn]] void fail(const std::string& reason = "");
+    [[noreturn]] void fail(const std::string& reason = "") const {
+        throw std::runtime_error(reason.empty() ? failureMessage : failureMessage + ": " + reason);
+    }
 
     std::string target;
     std::string temporary;  // empty when the target is written in place
