@@ -41,26 +41,28 @@ int rename(const char* from, const char* to) {
     return result;
 }
 
+/* Logs a sync of fd that succeeded: of a folder's entries, or of the whole file system. */
+static int logged(int fd, int result, int wholeFileSystem) {
+    struct stat status;
+    char line[64];
+    if (result != 0 || fstat(fd, &status) != 0) return result;
+    if (wholeFileSystem) {
+        snprintf(line, sizeof line, "syncfs %lu\n", (unsigned long)status.st_dev);
+    } else if (S_ISDIR(status.st_mode)) {
+        snprintf(line, sizeof line, "fsync %lu:%lu\n", (unsigned long)status.st_dev, (unsigned long)status.st_ino);
+    } else {
+        return result;
+    }
+    logLine(line);
+    return result;
+}
+
 int fsync(int fd) {
     REAL("fsync", syncCall);
-    const int result = real(fd);
-    struct stat status;
-    if (result == 0 && fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-        char line[64];
-        snprintf(line, sizeof line, "fsync %lu:%lu\n", (unsigned long)status.st_dev, (unsigned long)status.st_ino);
-        logLine(line);
-    }
-    return result;
+    return logged(fd, real(fd), 0);
 }
 
 int syncfs(int fd) {
     REAL("syncfs", syncCall);
-    const int result = real(fd);
-    struct stat status;
-    if (result == 0 && fstat(fd, &status) == 0) {
-        char line[64];
-        snprintf(line, sizeof line, "syncfs %lu\n", (unsigned long)status.st_dev);
-        logLine(line);
-    }
-    return result;
+    return logged(fd, real(fd), 1);
 }
