@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,7 +118,7 @@ std::string stemOf(const std::string& name) {
     return name.substr(0, stemRoom - hashChars - 1) + "~" + hex;
 }
 
-// True when entry is named as a temporary of this stem: prefix, a pid, a dot and mkstemp's six characters.
+// True when entry is named as a temporary of this stem: prefix, a pid, a dot and six random letters or digits.
 bool isTemporaryOf(const std::string& entry, const std::string& prefix) {
     if (entry.compare(0, prefix.size(), prefix) != 0) return false;
     const auto dot = entry.find('.', prefix.size());
@@ -152,22 +152,36 @@ void removeDeadTemporaries(const std::string& folder, const std::string& stem) {
     closedir(entries);
 }
 
-// Creates a temporary from pattern, which becomes its name, and takes its lock before it counts as made: a
-// cleanup that took the lock first, finding it unlocked, removes it, and then another is made. -1 (errno
-// set) when none can be made.
+// Creates a temporary named as pattern with its last six characters made random, and takes its lock before it
+// counts as made: a cleanup that took the lock first, finding it unlocked, removes it, and then another is made.
+// The signal handlers know each name before the file exists, so that a signal taken by any thread, as the
+// toolkit's own threads take them, removes it. -1 (errno set) when none can be made.
 int createTemporary(std::string& name, const std::string& pattern) {
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < creationAttempts; ++attempt) {
         name = pattern;
-        const int descriptor = mkostemp(name.data(), O_CLOEXEC);
-        if (descriptor < 0) return -1;
+        unsigned char random[randomChars];
+        if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return -1;
+        for (std::size_t i = 0; i < randomChars; ++i)
+            name[name.size() - randomChars + i] = alphabet[random[i] % (sizeof alphabet - 1)];
+        track(name);
+        const int descriptor = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (descriptor < 0) {
+            const int error = errno;
+            untrack(name);
+            if (error == EEXIST) continue;
+            errno = error;
+            return -1;
+        }
         // A cleanup holds the lock only for as long as it takes to remove the file.
         while (flock(descriptor, LOCK_EX) != 0 && errno == EINTR) {
         }
-        struct stat opened, named;
+        struct stat opened {}, named {};
         if (fstat(descriptor, &opened) == 0 && lstat(name.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
             opened.st_ino == named.st_ino)
             return descriptor;
         close(descriptor);
+        untrack(name);
     }
     errno = EEXIST;
     return -1;
@@ -243,7 +257,6 @@ atomicFile::atomicFile(const std::string& name, std::string failure)
         fail();
     }
     temporary = made;
-    track(temporary);
 }
 
 atomicFile::~atomicFile() {

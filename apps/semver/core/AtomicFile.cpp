@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +13,6 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -28,8 +28,8 @@ namespace {
 // A temporary is named ".<stem>.<pid>.XXXXXX", at most NAME_MAX bytes whatever the target's name; the pid
 // tells a reader which run made it.
 constexpr std::size_t pidDigits = 10;
-constexpr std::size_t tailLength = 6;
-constexpr std::size_t stemRoom = NAME_MAX - 3 - pidDigits - tailLength;
+constexpr std::size_t randomChars = 6;
+constexpr std::size_t stemRoom = NAME_MAX - 3 - pidDigits - randomChars;
 constexpr std::size_t hashDigits = 16;
 // Enough tries that cleanups of other runs taking temporaries as they are made cannot fail a write.
 constexpr int creationAttempts = 100;
@@ -109,14 +109,14 @@ std::string stemOf(const std::string& name) {
     return name.substr(0, stemRoom - hashDigits - 1) + "~" + digits;
 }
 
-// True when entry is named as a temporary of this stem: prefix, a pid, a dot and mkstemp's six characters.
+// True when entry is named as a temporary of this stem: prefix, a pid, a dot and six random letters or digits.
 bool isTemporaryOf(std::string_view entry, std::string_view prefix) {
-    if (entry.size() <= prefix.size() + 1 + tailLength || entry.substr(0, prefix.size()) != prefix) return false;
-    const std::string_view pid = entry.substr(prefix.size(), entry.size() - prefix.size() - 1 - tailLength);
-    if (pid.empty() || pid.size() > pidDigits || entry[entry.size() - 1 - tailLength] != '.') return false;
+    if (entry.size() <= prefix.size() + 1 + randomChars || entry.substr(0, prefix.size()) != prefix) return false;
+    const std::string_view pid = entry.substr(prefix.size(), entry.size() - prefix.size() - 1 - randomChars);
+    if (pid.empty() || pid.size() > pidDigits || entry[entry.size() - 1 - randomChars] != '.') return false;
     for (const char digit : pid)
         if (!std::isdigit(static_cast<unsigned char>(digit))) return false;
-    for (const char c : entry.substr(entry.size() - tailLength))
+    for (const char c : entry.substr(entry.size() - randomChars))
         if (!std::isalnum(static_cast<unsigned char>(c))) return false;
     return true;
 }
@@ -140,14 +140,27 @@ void removeDeadTemporaries(const std::string& folder, const std::string& stem) {
     }
 }
 
-// Creates a temporary from pattern, which becomes its name, and takes its lock before it counts as made: a
-// cleanup that took the lock first, finding it unlocked, removes it, and then another is made. -1 (errno
-// set) when none can be made.
+// Creates a temporary named as pattern with its last six characters made random, and takes its lock before it
+// counts as made: a cleanup that took the lock first, finding it unlocked, removes it, and then another is made.
+// The signal handlers know each name before the file exists, so that a signal taken by any thread, as the
+// toolkit's own threads take them, removes it. -1 (errno set) when none can be made.
 int createTemporary(std::string& name, const std::string& pattern) {
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < creationAttempts; ++attempt) {
         name = pattern;
-        const int fd = mkostemp(name.data(), O_CLOEXEC);
-        if (fd < 0) return -1;
+        unsigned char random[randomChars];
+        if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return -1;
+        for (std::size_t i = 0; i < randomChars; ++i)
+            name[name.size() - randomChars + i] = alphabet[random[i] % (sizeof alphabet - 1)];
+        watch(name);
+        const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            const int error = errno;
+            unwatch();
+            if (error == EEXIST) continue;
+            errno = error;
+            return -1;
+        }
         // A cleanup holds the lock only for as long as it takes to remove the file.
         while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
         }
@@ -156,6 +169,7 @@ int createTemporary(std::string& name, const std::string& pattern) {
             opened.st_ino == named.st_ino)
             return fd;
         close(fd);
+        unwatch();
     }
     errno = EEXIST;
     return -1;
@@ -234,7 +248,6 @@ bool AtomicFile::replace(std::string_view content) {
             if (errno == EACCES && exists) reason = folderNotWritable;
             return false;
         }
-        watch(temporary);
     }
 
     bool ok = true;
