@@ -267,10 +267,6 @@ bool AtomicFile::replace(std::string_view content) {
     return ok;
 }
 
-std::string AtomicFile::failure(const std::string& message) const {
-    return reason.empty() ? message : message + ": " + reason;
-}
-
 void AtomicFile::ignoreWriteSignals() {
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);

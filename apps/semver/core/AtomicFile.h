@@ -25,7 +25,9 @@ public:
     bool replace(std::string_view content);
     // message, followed by ": " and the reason when the last replace failed for one worth telling: the file
     // may be written but its folder may not.
-    std::string failure(const std::string& message) const;
+    std::string failure(const std::string& message) const {
+        return reason.empty() ? message : message + ": " + reason;
+    }
 
     // A write that fails because of a file size limit or a closed pipe is then an error that is reported,
     // not a signal that ends the process.
