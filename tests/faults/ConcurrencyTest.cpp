@@ -44,7 +44,8 @@ TEST_P(ConcurrencyTest, RaisesTheCounterOncePerRun) {
         for (int project = 0; project < crowd.folders; ++project) {
             const std::string name = "project" + std::to_string(project);
             ASSERT_EQ(mkdir(folder.file(name).c_str(), 0755), 0);
-            ASSERT_EQ(symlink(("../" + program.recordFile).c_str(), folder.file(name + "/" + program.recordFile).c_str()), 0);
+            const std::string link = folder.file(name + "/" + program.recordFile);
+            ASSERT_EQ(symlink(("../" + program.recordFile).c_str(), link.c_str()), 0);
             projects.push_back(folder.file(name));
         }
     }
@@ -120,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(BothPrograms, ConcurrencyTest,
                                          Crowd{BuildmarkProgram::instance, 25, 2},
                                          Crowd{VernickProgram::headless, 25, 2}),
                          [](const testing::TestParamInfo<Crowd>& info) {
-                             const std::string folders =
-                                 info.param.folders > 1 ? "In" + std::to_string(info.param.folders) + "LinkedFolders" : "";
-                             return info.param.program().name + "Times" + std::to_string(info.param.runs) + folders;
+                             const int folders = info.param.folders;
+                             const std::string linked =
+                                 folders > 1 ? "In" + std::to_string(folders) + "LinkedFolders" : "";
+                             return info.param.program().name + "Times" + std::to_string(info.param.runs) + linked;
                          });

@@ -56,8 +56,8 @@ testsupport::Launch logged(testsupport::Launch launch, const std::string& log, i
     launch = preloaded(launch, everyonesLogLibrary());
     launch.env.push_back("SYNC_LOG_FD=" + std::to_string(logDescriptor));
     const std::string ulimit = limit > 0 ? "ulimit -n " + std::to_string(limit) + "; " : "";
-    std::vector<std::string> args{"bash", "-c", "exec " + std::to_string(logDescriptor) + ">\"$0\"; " + ulimit + "exec \"$@\"",
-                                  log};
+    const std::string script = "exec " + std::to_string(logDescriptor) + ">\"$0\"; " + ulimit + "exec \"$@\"";
+    std::vector<std::string> args{"bash", "-c", script, log};
     args.insert(args.end(), launch.args.begin(), launch.args.end());
     launch.args = args;
     return launch;
@@ -152,4 +152,6 @@ TEST_P(DurabilityTest, AHeaderInAFolderThatCannotBeReadIsSynced) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, DurabilityTest, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<DurabilityCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<DurabilityCase>& info) {
+                             return std::string(info.param.name);
+                         });

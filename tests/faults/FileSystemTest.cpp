@@ -100,4 +100,6 @@ TEST_P(FileSystemTest, FailsAndLeavesTheFolderAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, FileSystemTest, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<FileSystemCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<FileSystemCase>& info) {
+                             return std::string(info.param.name);
+                         });

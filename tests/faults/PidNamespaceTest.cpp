@@ -89,4 +89,6 @@ TEST_P(PidNamespaceTest, TheNextRunRemovesTheKilledRunsTemporaries) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, PidNamespaceTest, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<NamespaceCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<NamespaceCase>& info) {
+                             return std::string(info.param.name);
+                         });

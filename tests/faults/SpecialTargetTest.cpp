@@ -102,7 +102,8 @@ TEST_P(SpecialTargetTest, IsWrittenInPlaceAndStaysWhatItWas) {
             break;
         case Target::deletedFile:
             // Descriptor 4 reads back what the run wrote into the file once it is gone from the folder.
-            throughShell(launch, "exec 3> deleted.h 4< deleted.h; rm deleted.h; \"$@\"; status=$?; cat <&4; exit $status");
+            throughShell(launch,
+                         "exec 3> deleted.h 4< deleted.h; rm deleted.h; \"$@\"; status=$?; cat <&4; exit $status");
             break;
     }
     if (c.target == Target::appendedLog || c.target == Target::deletedFile) {

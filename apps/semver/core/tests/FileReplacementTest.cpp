@@ -238,7 +238,8 @@ TEST_P(FileReplacement, OnlyDeadRunsTemporariesOfTheFileAreRemoved) {
     // Locked by the writer that still makes it, no pid, a wrong tail or another file: no dead run of this
     // file left them.
     const std::string live = prefix + deadPid + ".Live01";
-    const std::vector<std::string> kept{live, prefix + "x1.Ab12cD", prefix + deadPid + ".Ab1", ".other." + deadPid + ".Ab12cD"};
+    const std::vector<std::string> kept{live, prefix + "x1.Ab12cD", prefix + deadPid + ".Ab1",
+                                        ".other." + deadPid + ".Ab12cD"};
     for (const std::string& entry : removed) folder.write(entry, "left by a killed run");
     for (const std::string& entry : kept) folder.write(entry, "kept");
     const int writer = open(folder.file(live).c_str(), O_RDONLY | O_CLOEXEC);
