@@ -29,7 +29,8 @@ constexpr std::size_t randomChars = 6;
 // Room for the stem, so that every temporary's name fits where the target's name fits.
 constexpr std::size_t stemRoom = nameMax - 1 - 1 - pidDigits - 1 - randomChars;
 constexpr std::size_t hashChars = 16;
-// Enough tries that cleanups of other runs taking temporaries as they are made cannot fail a write.
+// Enough tries that clashing names, and cleanups of other runs that take temporaries as they are made, cannot
+// fail a write.
 constexpr int creationAttempts = 100;
 // Why a file that may be written still cannot be replaced.
 constexpr const char* folderNotWritable = "the folder must be writable for the file to be replaced safely";

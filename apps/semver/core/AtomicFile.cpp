@@ -31,7 +31,8 @@ constexpr std::size_t pidDigits = 10;
 constexpr std::size_t randomChars = 6;
 constexpr std::size_t stemRoom = NAME_MAX - 3 - pidDigits - randomChars;
 constexpr std::size_t hashDigits = 16;
-// Enough tries that cleanups of other runs taking temporaries as they are made cannot fail a write.
+// Enough tries that clashing names, and cleanups of other runs that take temporaries as they are made, cannot
+// fail a write.
 constexpr int creationAttempts = 100;
 // Why a file that may be written still cannot be replaced.
 constexpr const char* folderNotWritable = "the folder must be writable for the file to be replaced safely";
