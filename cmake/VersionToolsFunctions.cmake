@@ -208,15 +208,9 @@ function(_versiontools_version_step function target tool format largest seed wor
       set(work_path "${seed}")
       file(REMOVE "${folder}/${work}")
     else()
-      # Vernick works on version.xml in its folder: there it is a link to the committed file, and the
-      # committed file's folder is locked as a Vernick run there would lock it.
+      # Vernick works on version.xml in its folder: there it is a link to the committed file, and
+      # Vernick locks the folder of the file it writes, so runs from every build tree follow one another.
       file(CREATE_LINK "${seed}" "${folder}/${work}" SYMBOLIC)
-      find_program(VERSIONTOOLS_FLOCK flock)
-      if(NOT VERSIONTOOLS_FLOCK)
-        message(FATAL_ERROR "${function}: COUNTER SOURCE needs flock (util-linux) to lock ${seed}'s folder")
-      endif()
-      get_filename_component(seed_folder "${real_seed}" DIRECTORY)
-      set(extra "-DLOCK=${VERSIONTOOLS_FLOCK}$<SEMICOLON>--wait$<SEMICOLON>60$<SEMICOLON>${seed_folder}")
     endif()
   else()
     # A working copy left as a link by COUNTER SOURCE would write through to the committed file.

@@ -5,9 +5,8 @@
 #         cmake -DACTION=take -DFORMAT=<conf|xml> -DSEED= -DWORK= -DTAKEN= -DSTAMP= -P VersionToolsStep.cmake
 #   run:  runs the tool (TOOL: program and arguments) in FOLDER, its output kept unless it fails, and
 #         prints one line: NAME and the build number that WORK holds afterwards. With NUMBER, WORK is
-#         first SEED with that build number, which the tool raises by one; with LOCK (a command that
-#         takes a lock and runs the rest), the tool runs under it.
-#         cmake -DACTION=run -DFORMAT= -DTOOL= -DFOLDER= -DWORK= -DNAME= [-DSEED= -DNUMBER=] [-DLOCK=] -P ...
+#         first SEED with that build number, which the tool raises by one.
+#         cmake -DACTION=run -DFORMAT= -DTOOL= -DFOLDER= -DWORK= -DNAME= [-DSEED= -DNUMBER=] -P ...
 #   save: writes WORK's build number into SEED, whose other bytes stay.
 #         cmake -DACTION=save -DFORMAT= -DSEED= -DWORK= -P VersionToolsStep.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -84,7 +83,7 @@ elseif(ACTION STREQUAL "run")
     replace_number("${content}" "${NUMBER}" content)
     write_whole("${WORK}" "${content}")
   endif()
-  execute_process(COMMAND ${LOCK} ${TOOL} WORKING_DIRECTORY "${FOLDER}"
+  execute_process(COMMAND ${TOOL} WORKING_DIRECTORY "${FOLDER}"
                   OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     list(JOIN TOOL " " command)

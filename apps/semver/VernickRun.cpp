@@ -25,10 +25,6 @@ const bool recordOutlivesConsole = (core::semver::SemVer::holder(), true);
 
 std::unique_ptr<zylTools::logConsoleGUI> logConsole;
 
-// How long a run waits for another run on the same folder before it gives up: long enough for a parallel
-// build's silent runs to queue behind one another, bounded for a dialog that someone left open.
-constexpr std::chrono::seconds lockPatience(60);
-
 // Adds one to counter and stamps the build date with the build clock's time.
 void raise(core::semver::VersionData& data, std::uint64_t& counter) {
     ++counter;
@@ -72,14 +68,16 @@ int VernickRun::main(int argc, char** argv) {
     return -1;
 }
 
-VernickRun::VernickRun(const CommandLine& switches) : switches(switches) {}
+VernickRun::VernickRun(const CommandLine& switches, std::chrono::milliseconds lockPatience)
+    : switches(switches), lockPatience(lockPatience) {}
 
 VernickRun::~VernickRun() = default;
 
 bool VernickRun::start() {
-    // From the load to the last write no other run may read or write the folder's files.
+    // From the load to the last write no other run may read or write the record; its folder is the one locked,
+    // wherever a link puts it, so that runs in folders linked to one record follow one another too.
     try {
-        folderLock = std::make_unique<core::semver::FolderLock>(".", lockPatience);
+        folderLock = std::make_unique<core::semver::FolderLock>(core::semver::SemVer::fileName, lockPatience);
     } catch (const std::exception& error) {
         std::cerr << "unable to lock version file: " << error.what() << std::endl;
         return false;

@@ -3,6 +3,7 @@
 // increments, and at the end the save and the header. The dialog, when the run builds one, sits between
 // start() and finish().
 
+#include <chrono>
 #include <memory>
 
 #include "CommandLine.h"
@@ -17,7 +18,9 @@ public:
     // The whole program: logo line, command line, then the run; its exit status (0, or -1 for any failure).
     static int main(int argc, char** argv);
 
-    explicit VernickRun(const CommandLine& switches);
+    // lockPatience: how long start() waits for another run on the folder before it gives up; long enough for a
+    // parallel build's silent runs to queue behind one another, bounded for a dialog that someone left open.
+    explicit VernickRun(const CommandLine& switches, std::chrono::milliseconds lockPatience = std::chrono::seconds(60));
     ~VernickRun();
 
     // Takes the folder, loads version.xml and raises the counters. False, after one line on stderr and with no
@@ -34,6 +37,7 @@ public:
 
 private:
     const CommandLine switches;
+    const std::chrono::milliseconds lockPatience;
     core::semver::VersionData loaded;
     // Held from before the load to after the last write, so that runs on one folder follow one another.
     std::unique_ptr<core::semver::FolderLock> folderLock;

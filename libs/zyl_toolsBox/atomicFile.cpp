@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,9 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <stdexcept>
 
 #include "zyl_toolsBox/linkTarget.h"
 
@@ -24,13 +22,18 @@ namespace zyl_toolsBox {
 
 namespace {
 
-// A temporary is named ".<stem>.<pid>.XXXXXX": the pid tells whether the run that made it is still alive.
+// A temporary is named ".<stem>.<pid>.XXXXXX"; the pid tells a reader which run made it.
 constexpr std::size_t nameMax = NAME_MAX;
 constexpr std::size_t pidDigits = 10;
 constexpr std::size_t randomChars = 6;
 // Room for the stem, so that every temporary's name fits where the target's name fits.
 constexpr std::size_t stemRoom = nameMax - 1 - 1 - pidDigits - 1 - randomChars;
 constexpr std::size_t hashChars = 16;
+// Enough tries that clashing names, and cleanups of other runs that take temporaries as they are made, cannot
+// fail a write.
+constexpr int creationAttempts = 100;
+// Why a file that may be written still cannot be replaced.
+constexpr const char* folderNotWritable = "the folder must be writable for the file to be replaced safely";
 
 // The signals that end a run from outside; the temporaries go first.
 constexpr int endingSignals[] = {SIGHUP, SIGINT, SIGTERM};
@@ -116,43 +119,29 @@ std::string stemOf(const std::string& name) {
     return name.substr(0, stemRoom - hashChars - 1) + "~" + hex;
 }
 
-// The pid in entry when it is the name of a temporary of this stem; 0 otherwise.
-pid_t temporaryOwner(const std::string& entry, const std::string& prefix) {
-    if (entry.compare(0, prefix.size(), prefix) != 0) return 0;
+// True when entry is named as a temporary of this stem: prefix, a pid, a dot and six random letters or digits.
+bool isTemporaryOf(const std::string& entry, const std::string& prefix) {
+    if (entry.compare(0, prefix.size(), prefix) != 0) return false;
     const auto dot = entry.find('.', prefix.size());
     const std::size_t digits = dot - prefix.size();
     if (dot == std::string::npos || digits == 0 || digits > pidDigits || entry.size() - dot - 1 != randomChars)
-        return 0;
-    long long pid = 0;
-    for (std::size_t i = prefix.size(); i < dot; ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(entry[i]))) return 0;
-        pid = pid * 10 + (entry[i] - '0');
-    }
+        return false;
+    for (std::size_t i = prefix.size(); i < dot; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(entry[i]))) return false;
     for (std::size_t i = dot + 1; i < entry.size(); ++i)
-        if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return 0;
-    return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
+        if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return false;
+    return true;
 }
 
-// True while pid runs. A run that was killed may stay a zombie until someone reaps it, and holds nothing
-// then; where the system shows no process states, a zombie counts as running.
-bool running(pid_t pid) {
-    if (kill(pid, 0) != 0 && errno == ESRCH) return false;
-    std::ifstream status("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(status, line)) return true;
-    const auto end = line.rfind(')');
-    return end == std::string::npos || end + 2 >= line.size() || (line[end + 2] != 'Z' && line[end + 2] != 'X');
-}
-
-// Removes the temporaries for this stem that runs which are gone left in folder: their pid no longer
-// runs, and nobody holds the lock that every writer keeps on its temporary. Anything else stays.
+// Removes the temporaries for this stem that runs which are gone left in folder. Only the lock that every
+// writer holds on its temporary from its creation to its end tells: the pid in the name does not, for in
+// another pid namespace (a container sharing the folder) it is another process's, or this one's.
 void removeDeadTemporaries(const std::string& folder, const std::string& stem) {
     DIR* entries = opendir(folder.empty() ? "." : folder.c_str());
     if (!entries) return;
     const std::string prefix = "." + stem + ".";
     while (const dirent* entry = readdir(entries)) {
-        const pid_t owner = temporaryOwner(entry->d_name, prefix);
-        if (owner == 0 || owner == getpid() || running(owner)) continue;
+        if (!isTemporaryOf(entry->d_name, prefix)) continue;
         const std::string path = folder + entry->d_name;
         const int candidate = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (candidate < 0) continue;
@@ -162,6 +151,41 @@ void removeDeadTemporaries(const std::string& folder, const std::string& stem) {
         close(candidate);
     }
     closedir(entries);
+}
+
+// Creates a temporary named as pattern with its last six characters made random, and takes its lock before it
+// counts as made: a cleanup that took the lock first, finding it unlocked, removes it, and then another is made.
+// The signal handlers know each name before the file exists, so that a signal taken by any thread, as the
+// toolkit's own threads take them, removes it. -1 (errno set) when none can be made.
+int createTemporary(std::string& name, const std::string& pattern) {
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < creationAttempts; ++attempt) {
+        name = pattern;
+        unsigned char random[randomChars];
+        if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return -1;
+        for (std::size_t i = 0; i < randomChars; ++i)
+            name[name.size() - randomChars + i] = alphabet[random[i] % (sizeof alphabet - 1)];
+        track(name);
+        const int descriptor = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (descriptor < 0) {
+            const int error = errno;
+            untrack(name);
+            if (error == EEXIST) continue;
+            errno = error;
+            return -1;
+        }
+        // A cleanup holds the lock only for as long as it takes to remove the file.
+        while (flock(descriptor, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        struct stat opened {}, named {};
+        if (fstat(descriptor, &opened) == 0 && lstat(name.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+            opened.st_ino == named.st_ino)
+            return descriptor;
+        close(descriptor);
+        untrack(name);
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 // Gives the temporary the target's owner (when root replaces someone's file, or they could no longer write
@@ -188,11 +212,12 @@ bool writeAll(int descriptor, const std::string& contents) {
     return true;
 }
 
-// Makes a rename in folder survive a power loss. A folder that may be written but not read cannot be
-// opened to be synced, and some file systems cannot sync a folder: the rename then stands as it is.
-bool syncFolder(const std::string& folder) {
+// Makes a rename in folder survive a power loss. A folder that cannot be opened (no descriptor is left, or
+// it may be written but not read) is synced with the whole file system, through the file renamed into it.
+bool syncFolder(const std::string& folder, int file) {
     const int descriptor = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return true;
+    if (descriptor < 0) return syncfs(file) == 0;
+    // Some file systems cannot sync a folder; the rename then stands as it is.
     const bool synced = fsync(descriptor) == 0 || errno == EINVAL;
     close(descriptor);
     return synced;
@@ -200,41 +225,49 @@ bool syncFolder(const std::string& folder) {
 
 }  // namespace
 
-atomicFile::atomicFile(const std::string& name, std::string failure) : failureMessage(std::move(failure)) {
+atomicFile::atomicFile(const std::string& name, std::string failure)
+    : target(linkTarget(name)), failureMessage(std::move(failure)) {
+    // A stream the run was given takes the bytes where it stands, appending if it was opened so.
+    if (const int stream = streamOf(target); stream >= 0) {
+        descriptor = fcntl(stream, F_DUPFD_CLOEXEC, 0);
+        if (descriptor < 0) fail();
+        return;
+    }
     struct stat status;
     if (stat(name.c_str(), &status) != 0) {
         // A missing file is created; a link loop or a path that cannot be searched is a failure.
         if (errno != ENOENT) fail();
     } else if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
-        // A device, a FIFO or a terminal takes the bytes in place, as a shell's redirection writes them;
-        // the name itself is opened, so that /dev/stdout reaches whatever the output is.
-        target = name;
+        // A device, a FIFO or a terminal takes the bytes in place, as a shell's redirection writes them.
         descriptor = open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (descriptor < 0) fail();
         return;
     }
-    target = linkTarget(name);
     // A file the user may not write stays as it is, as when opening it for writing fails.
     if (access(target.c_str(), W_OK) != 0 && errno != ENOENT) fail();
     const std::string folder = folderOf(target);
     const std::string stem = stemOf(target.substr(folder.size()));
     removeDeadTemporaries(folder, stem);
-    std::string pattern = folder + "." + stem + "." + std::to_string(getpid()) + ".XXXXXX";
+    const std::string pattern = folder + "." + stem + "." + std::to_string(getpid()) + ".XXXXXX";
     const endingSignalsHeld held;
-    descriptor = mkstemp(pattern.data());
-    if (descriptor < 0) fail();
-    temporary = pattern;
-    track(temporary);
-    // Held while the temporary lives, so that a cleanup can tell it from a dead run's.
-    flock(descriptor, LOCK_EX | LOCK_NB);
+    std::string made;
+    descriptor = createTemporary(made, pattern);
+    if (descriptor < 0) {
+        // The file itself could be written in place, but not replaced whole without a temporary beside it.
+        if (errno == EACCES && access(target.c_str(), F_OK) == 0) fail(folderNotWritable);
+        fail();
+    }
+    temporary = made;
 }
 
 atomicFile::~atomicFile() {
+    // Removed while it is still locked, so that no cleanup can take it for a dead run's meanwhile.
+    if (!temporary.empty()) {
+        const endingSignalsHeld held;
+        unlink(temporary.c_str());
+        untrack(temporary);
+    }
     if (descriptor >= 0) close(descriptor);
-    if (temporary.empty()) return;
-    const endingSignalsHeld held;
-    unlink(temporary.c_str());
-    untrack(temporary);
 }
 
 void atomicFile::write(const std::string& contents) {
@@ -262,16 +295,12 @@ void atomicFile::commit() {
         untrack(temporary);
         temporary.clear();
     }
-    if (!syncFolder(folderOf(target))) fail();
+    if (!syncFolder(folderOf(target), descriptor)) fail();
 }
 
 void atomicFile::ignoreWriteSignals() {
     signal(SIGXFSZ, SIG_IGN);
     signal(SIGPIPE, SIG_IGN);
-}
-
-void atomicFile::fail() {
-    throw std::runtime_error(failureMessage);
 }
 
 }  // namespace zyl_toolsBox

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
-#include <stdexcept>
 
 #include "zyl_toolsBox/linkTarget.h"
 #include "zyl_toolsBox/widePath.h"
@@ -97,9 +96,5 @@ void atomicFile::commit() {
 
 // Windows has neither file size limit signals nor SIGPIPE: a failed write is already just an error.
 void atomicFile::ignoreWriteSignals() {}
-
-void atomicFile::fail() {
-    throw std::runtime_error(failureMessage);
-}
 
 }  // namespace zyl_toolsBox

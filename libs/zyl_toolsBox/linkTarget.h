@@ -1,13 +1,19 @@
 #pragma once
 // Resolution of a file name through symbolic links to the file that is finally meant.
-// Files are replaced and locked at their target, so that a link stays a link.
+// Files are replaced and locked at their target, so that a link stays a link; a name of a stream that the
+// process already has open means that stream, not the file the system shows behind it.
 
 #include <string>
 
 namespace zyl_toolsBox {
 
-// The name that `name` finally points to, following links relative to the folder of each link;
-// `name` itself when it is not a link. The result need not exist.
+// The descriptor that `name` stands for when it names a stream this process has open: 0, 1 and 2 for
+// /dev/stdin, /dev/stdout and /dev/stderr, N for /dev/fd/N and /proc/self/fd/N; -1 for any other name.
+// (POSIX: Windows has no such names.)
+int streamOf(const std::string& name);
+
+// The name that `name` finally points to, following links relative to the folder of each link, and
+// stopping at a name of an open stream; `name` itself when it is not a link. The result need not exist.
 std::string linkTarget(const std::string& name);
 
 }  // namespace zyl_toolsBox

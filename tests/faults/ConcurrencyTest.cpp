@@ -1,6 +1,6 @@
 // Parallel builds start a program many times at once on one project: the runs follow one another on the
-// folder's lock, so none loses another's raise, and each ends within a bounded time; where the folder
-// cannot be locked, none of them runs.
+// lock of the folder their record is in, so none loses another's raise, even where two folders' records are
+// links to one file, and each ends within a bounded time; where the folder cannot be locked, none of them runs.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,35 +20,68 @@ namespace {
 
 struct Crowd {
     const Program& (*program)();
-    int runs;
+    int runs;        // in each folder
+    int folders = 1; // more than one: each folder's record is a link to one shared record
 };
 
-void PrintTo(const Crowd& crowd, std::ostream* out) { *out << crowd.runs << " runs of " << crowd.program().name; }
+void PrintTo(const Crowd& crowd, std::ostream* out) {
+    *out << crowd.runs << " runs of " << crowd.program().name << " in each of " << crowd.folders << " folders";
+}
 
 class ConcurrencyTest : public testing::TestWithParam<Crowd> {};
 
 }  // namespace
 
 TEST_P(ConcurrencyTest, RaisesTheCounterOncePerRun) {
-    const Program& program = GetParam().program();
+    const Crowd& crowd = GetParam();
+    const Program& program = crowd.program();
     ScratchFolder folder;
     program.writeInitialFiles(folder);
+    // The projects' folders: the scratch folder itself, or subfolders whose records link to its record.
+    std::vector<std::string> projects{folder.path()};
+    if (crowd.folders > 1) {
+        projects.clear();
+        for (int project = 0; project < crowd.folders; ++project) {
+            const std::string name = "project" + std::to_string(project);
+            ASSERT_EQ(mkdir(folder.file(name).c_str(), 0755), 0);
+            const std::string link = folder.file(name + "/" + program.recordFile);
+            ASSERT_EQ(symlink(("../" + program.recordFile).c_str(), link.c_str()), 0);
+            projects.push_back(folder.file(name));
+        }
+    }
     std::vector<std::unique_ptr<testsupport::ChildProcess>> runs;
-    for (int run = 0; run < GetParam().runs; ++run) {
-        testsupport::Launch launch = program.launch(folder.path());
-        launch.timeLimit = std::chrono::seconds(120);
-        runs.push_back(std::make_unique<testsupport::ChildProcess>(launch));
+    for (int run = 0; run < crowd.runs; ++run) {
+        for (const std::string& project : projects) {
+            testsupport::Launch launch = program.launch(project);
+            launch.timeLimit = std::chrono::seconds(120);
+            runs.push_back(std::make_unique<testsupport::ChildProcess>(launch));
+        }
     }
     for (auto& run : runs) {
         EXPECT_EQ(run->wait().status, 0);
         EXPECT_EQ(run->err(), "");
     }
-    const long long expected = program.initialCounter + GetParam().runs;
+    const long long expected = program.initialCounter + crowd.runs * crowd.folders;
     EXPECT_EQ(program.recordCounter(folder.read(program.recordFile)), expected);
-    EXPECT_EQ(program.headerCounter(folder.read(program.headerFile)), expected);
-    std::vector<std::string> names{program.recordFile, program.headerFile};
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(folder.names(), names);
+    if (crowd.folders == 1) {
+        EXPECT_EQ(program.headerCounter(folder.read(program.headerFile)), expected);
+        std::vector<std::string> names{program.recordFile, program.headerFile};
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(folder.names(), names);
+        return;
+    }
+    // Each folder's header is exactly one that the program wrote; the last run's is the record's counter.
+    long long highest = 0;
+    for (const std::string& project : projects) {
+        const std::optional<long long> counter =
+            program.headerCounter(folder.read(project.substr(folder.path().size() + 1) + "/" + program.headerFile));
+        ASSERT_TRUE(counter.has_value()) << project;
+        highest = std::max(highest, *counter);
+        std::vector<std::string> names{program.recordFile, program.headerFile};
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(folder.names(project.substr(folder.path().size() + 1)), names);
+    }
+    EXPECT_EQ(highest, expected);
 }
 
 // A folder that its user may write and search but not read (mode 0333) cannot be locked: every run fails
@@ -84,7 +117,12 @@ TEST_P(ConcurrencyTest, NoRunGoesOnWithoutTheLock) {
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ConcurrencyTest,
                          testing::Values(Crowd{BuildmarkProgram::instance, 50},
                                          Crowd{VernickProgram::instance, 20},
-                                         Crowd{VernickProgram::headless, 20}),
+                                         Crowd{VernickProgram::headless, 20},
+                                         Crowd{BuildmarkProgram::instance, 25, 2},
+                                         Crowd{VernickProgram::headless, 25, 2}),
                          [](const testing::TestParamInfo<Crowd>& info) {
-                             return info.param.program().name + "Times" + std::to_string(info.param.runs);
+                             const int folders = info.param.folders;
+                             const std::string linked =
+                                 folders > 1 ? "In" + std::to_string(folders) + "LinkedFolders" : "";
+                             return info.param.program().name + "Times" + std::to_string(info.param.runs) + linked;
                          });

@@ -68,13 +68,17 @@ Fault diskFullForHeader() {
     };
 }
 
+// Under root, gives the folder and both files to the ordinary user that the run becomes.
+void ownedByNobody(const ScratchFolder& folder, const Program& program) {
+    if (geteuid() != 0) return;
+    for (const std::string& name : {std::string(), program.recordFile, program.headerFile})
+        ASSERT_EQ(chown(folder.file(name).c_str(), 65534, 65534), 0) << name;
+}
+
 // The run as an ordinary user who owns the folder and both files, one of them with these permissions.
 Fault withMode(FileOf file, mode_t mode) {
     return [file, mode](const ScratchFolder& folder, const Program& program, RunSettings& settings) {
-        if (geteuid() == 0) {
-            for (const std::string& name : {std::string(), program.recordFile, program.headerFile})
-                ASSERT_EQ(chown(folder.file(name).c_str(), 65534, 65534), 0) << name;
-        }
+        ownedByNobody(folder, program);
         ASSERT_EQ(chmod(folder.file(program.*file).c_str(), mode), 0);
         settings.unprivileged = true;
     };
@@ -84,6 +88,24 @@ Fault readOnly(FileOf file) { return withMode(file, 0444); }
 
 // A file that the user may write but not read: it cannot be loaded, nor copied.
 Fault writeOnly(FileOf file) { return withMode(file, 0200); }
+
+// The run as an ordinary user who owns the folder and both files, and may write the files but not the folder:
+// they could be written in place, but not replaced whole.
+Fault writableFilesInReadOnlyFolder() {
+    return [](const ScratchFolder& folder, const Program& program, RunSettings& settings) {
+        ownedByNobody(folder, program);
+        ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
+        settings.unprivileged = true;
+    };
+}
+
+// Why a writable file in a folder that may not be written is not replaced.
+const std::string folderNotWritable = ": the folder must be writable for the file to be replaced safely\n";
+
+// The line without its line end, then the reason.
+std::string because(const std::string& line, const std::string& reason) {
+    return line.substr(0, line.size() - 1) + reason;
+}
 
 // The run as an ordinary user in a folder that holds both files but where that user may create nothing.
 Fault unwritableFolder() {
@@ -166,6 +188,8 @@ const FaultCase cases[] = {
     {"BuildmarkHeaderOnFullDisk", buildmark, diskFullForHeader(), 255, headerNotWritten, After::raised, After::kept},
     {"BuildmarkConfReadOnly", buildmark, readOnly(record), 255, confNotWritten, After::kept, After::kept},
     {"BuildmarkHeaderReadOnly", buildmark, readOnly(header), 255, headerNotWritten, After::raised, After::kept},
+    {"BuildmarkWritableFilesInReadOnlyFolder", buildmark, writableFilesInReadOnlyFolder(), 255,
+     because(confNotWritten, folderNotWritable), After::kept, After::kept},
     {"BuildmarkConfInMissingFolder", buildmark, inMissingFolder({"-i", "-f", "missing/appVersion.conf"}), 255,
      confNotRead, After::kept, After::kept},
     {"BuildmarkHeaderInMissingFolder", buildmark, inMissingFolder({"-i", "-o", "missing/appVersion.h"}), 255,
@@ -189,6 +213,9 @@ const FaultCase cases[] = {
     {"VernickHeaderReadOnly", vernick, readOnly(header), 255, versionHeaderNotWritten, After::raised, After::kept},
     {"VernickUnwritableFolder", vernick, unwritableFolder(), 255, xmlNotSaved + versionHeaderNotWritten,
      After::kept, After::kept},
+    {"VernickWritableFilesInReadOnlyFolder", vernick, writableFilesInReadOnlyFolder(), 255,
+     because(xmlNotSaved, folderNotWritable) + because(versionHeaderNotWritten, folderNotWritable), After::kept,
+     After::kept},
     {"VernickHeaderInMissingFolder", vernick, linkIntoMissingFolder(header), 255, versionHeaderNotWritten,
      After::raised, After::kept},
     // What is no regular file is neither read nor replaced: the run ends before its dialog.

@@ -25,3 +25,9 @@ FolderContents contentsOf(const std::string& folder) {
     }
     return contents;
 }
+
+bool holdsTemporary(const std::string& folder) {
+    for (const auto& [name, content] : contentsOf(folder))
+        if (name[0] == '.') return true;
+    return false;
+}

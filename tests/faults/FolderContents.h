@@ -10,3 +10,6 @@
 using FolderContents = std::map<std::string, std::string>;
 
 FolderContents contentsOf(const std::string& folder);
+
+// True when folder holds a hidden entry, such as a temporary that a run writes.
+bool holdsTemporary(const std::string& folder);

@@ -141,7 +141,7 @@ TEST_P(KillLoopTest, LeavesEachFileOldOrExactlyNew) {
         settings.killAfter = delay(random);
         const testsupport::Finished finished = testsupport::runToEnd(program.launch(folder.path(), settings));
         // A killed run holds the folder's lock until it is gone for good, and only then may it be looked at.
-        { const core::semver::FolderLock gone(folder.path(), 60s); }
+        { const core::semver::FolderLock gone(folder.file(program.recordFile), 60s); }
         expectIntact(finished, before, counter, tally);
     }
     std::cout << program.name << ": " << tally.killed << " runs killed (" << tally.killedAfterRecord

@@ -9,6 +9,7 @@
 
 #include "BuildmarkProgram.h"
 #include "FolderContents.h"
+#include "Preloaded.h"
 #include "VernickProgram.h"
 
 using testsupport::ScratchFolder;
@@ -36,25 +37,6 @@ const SignalCase cases[] = {
 
 class SignalTest : public testing::TestWithParam<SignalCase> {};
 
-// launch with every fsync slowed down.
-testsupport::Launch slowed(testsupport::Launch launch) {
-    std::vector<std::string>& env = launch.env;
-    env.push_back("LD_PRELOAD=" SLOW_SYNC_PATH);
-    // The sanitizers' runtime wants to come first; the preloaded library has nothing for them to watch.
-    bool asanSet = false;
-    for (std::string& entry : env)
-        if (entry.rfind("ASAN_OPTIONS=", 0) == 0) asanSet = true, entry += ":verify_asan_link_order=0";
-    if (!asanSet) env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-    return launch;
-}
-
-// True once folder holds a hidden entry: a temporary that the run writes.
-bool holdsTemporary(const std::string& folder) {
-    for (const auto& [name, content] : contentsOf(folder))
-        if (name[0] == '.') return true;
-    return false;
-}
-
 }  // namespace
 
 TEST_P(SignalTest, RemovesTheTemporariesAndEndsAsTheSignalDoes) {
@@ -64,7 +46,7 @@ TEST_P(SignalTest, RemovesTheTemporariesAndEndsAsTheSignalDoes) {
     program.writeInitialFiles(folder);
     const FolderContents before = contentsOf(folder.path());
 
-    testsupport::ChildProcess run(slowed(program.launch(folder.path())));
+    testsupport::ChildProcess run(preloaded(program.launch(folder.path()), SLOW_SYNC_PATH));
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     bool writing = false;
     while (!(writing = holdsTemporary(folder.path())) && std::chrono::steady_clock::now() < deadline)

@@ -1,6 +1,9 @@
 // A header whose place holds no regular file is written into it as a shell's redirection would be: a FIFO
-// with a reader, a character device, standard output into a pipe. The device or FIFO stays what it was;
-// the record is raised as usual; no temporary is left.
+// with a reader, a character device, standard output into a pipe. A header named as a stream the run was
+// given (/dev/stdout, /dev/fd/N), or linked to such a name, is written through that stream where it stands:
+// appended to a build log that standard output appends to, into a deleted file that descriptor 3 still holds.
+// The device, FIFO or log stays what it was, nothing is created; the record is raised as usual; no temporary
+// is left.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,12 +22,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Target { fifo, characterDevice, standardOutput };
+enum class Target { fifo, characterDevice, standardOutput, appendedLog, deletedFile };
 
 struct SpecialCase {
     const char* name;
     const Program& (*program)();
     Target target;
+    bool named = false;  // the stream's name given with -o (Buildmark), rather than the header linked to it
 };
 
 void PrintTo(const SpecialCase& c, std::ostream* out) { *out << c.name; }
@@ -39,7 +43,21 @@ const SpecialCase cases[] = {
     {"VernickHeaderIsAFifo", vernick, Target::fifo},
     {"VernickHeaderIsACharacterDevice", vernick, Target::characterDevice},
     {"VernickHeaderIsStandardOutputIntoAPipe", vernick, Target::standardOutput},
+    {"BuildmarkHeaderIsStandardOutputAppendedToALog", buildmark, Target::appendedLog, true},
+    {"BuildmarkHeaderIsDescriptor3OfADeletedFile", buildmark, Target::deletedFile, true},
+    {"VernickHeaderLinksToStandardOutputAppendedToALog", vernick, Target::appendedLog},
+    {"VernickHeaderLinksToDescriptor3OfADeletedFile", vernick, Target::deletedFile},
 };
+
+// What a build log holds before the run appends to it.
+const std::string earlierLog = "[1/3] Compiling main.c\n[2/3] Compiling util.c\n";
+
+// launch run by bash with script ahead of it, "$@" standing for the program and its arguments.
+void throughShell(testsupport::Launch& launch, const std::string& script) {
+    std::vector<std::string> args{"bash", "-c", script, "bash"};
+    args.insert(args.end(), launch.args.begin(), launch.args.end());
+    launch.args = args;
+}
 
 class SpecialTargetTest : public testing::TestWithParam<SpecialCase> {};
 
@@ -73,13 +91,27 @@ TEST_P(SpecialTargetTest, IsWrittenInPlaceAndStaysWhatItWas) {
             // The null device, made in the scratch folder so that the system's own stays out of reach.
             ASSERT_EQ(mknod(header.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
             break;
-        case Target::standardOutput: {
+        case Target::standardOutput:
             fs::create_symlink("/dev/stdout", header);
             // The program's output goes into a pipe, through cat to the captured output.
-            std::vector<std::string> args{"bash", "-c", "set -o pipefail; \"$@\" | cat", "bash"};
-            args.insert(args.end(), launch.args.begin(), launch.args.end());
-            launch.args = args;
+            throughShell(launch, "set -o pipefail; \"$@\" | cat");
             break;
+        case Target::appendedLog:
+            folder.write("build.log", earlierLog);
+            throughShell(launch, "\"$@\" >> build.log");
+            break;
+        case Target::deletedFile:
+            // Descriptor 4 reads back what the run wrote into the file once it is gone from the folder.
+            throughShell(launch,
+                         "exec 3> deleted.h 4< deleted.h; rm deleted.h; \"$@\"; status=$?; cat <&4; exit $status");
+            break;
+    }
+    if (c.target == Target::appendedLog || c.target == Target::deletedFile) {
+        const std::string stream = c.target == Target::appendedLog ? "/dev/stdout" : "/dev/fd/3";
+        if (c.named) {
+            launch.args.insert(launch.args.end(), {"-o", stream});
+        } else {
+            fs::create_symlink(stream, header);
         }
     }
     const FolderContents before = contentsOf(folder.path());
@@ -91,10 +123,16 @@ TEST_P(SpecialTargetTest, IsWrittenInPlaceAndStaysWhatItWas) {
     }
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    if (c.target == Target::standardOutput) {
-        const std::string own = ownOutput(program);
+    const std::string own = ownOutput(program);
+    if (c.target == Target::standardOutput || c.target == Target::deletedFile) {
         ASSERT_EQ(run.out.compare(0, own.size(), own), 0) << run.out;
         received = run.out.substr(own.size());
+    }
+    if (c.target == Target::appendedLog) {
+        EXPECT_EQ(run.out, "");
+        const std::string log = folder.read("build.log");
+        ASSERT_EQ(log.compare(0, earlierLog.size() + own.size(), earlierLog + own), 0) << log;
+        received = log.substr(earlierLog.size() + own.size());
     }
     if (c.target != Target::characterDevice) {
         EXPECT_EQ(program.headerCounter(received), program.initialCounter + 1) << received;
@@ -102,6 +140,7 @@ TEST_P(SpecialTargetTest, IsWrittenInPlaceAndStaysWhatItWas) {
     EXPECT_EQ(program.recordCounter(folder.read(program.recordFile)), program.initialCounter + 1);
     FolderContents after = contentsOf(folder.path());
     after[program.recordFile] = before.at(program.recordFile);
+    if (c.target == Target::appendedLog) after["build.log"] = before.at("build.log");
     EXPECT_EQ(after, before);
 }
 

@@ -2,6 +2,7 @@
 // both, so that where a user expects them to agree, they do.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -124,7 +125,7 @@ const Case cases[] = {
          EXPECT_EQ(folder.read(name), "new");
          EXPECT_EQ(folder.names(), std::vector<std::string>{name});
      }},
-    {"removes a dead run's temporary of the same file, and nothing else",
+    {"removes the temporaries of the same file that no writer holds, and nothing else",
      [](const ScratchFolder& folder, const Writer& writer) {
          const pid_t dead = fork();
          ASSERT_GE(dead, 0);
@@ -132,11 +133,59 @@ const Case cases[] = {
          ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
          folder.write("file", "old");
          folder.write(".file." + std::to_string(dead) + ".Ab12cD", "left by a killed run");
+         // A pid that runs, this process's own too, proves nothing: in another pid namespace it is another's.
+         folder.write(".file." + std::to_string(getpid()) + ".Ab12cD", "left by a run in a container");
          folder.write(".other." + std::to_string(dead) + ".Ab12cD", "another file's");
-         folder.write(".file." + std::to_string(getppid()) + ".Ab12cD", "a live run's");
+         folder.write(".file." + std::to_string(getppid()) + ".Live01", "a live run's");
+         const int live = open(folder.file(".file." + std::to_string(getppid()) + ".Live01").c_str(), O_RDONLY);
+         ASSERT_EQ(flock(live, LOCK_EX | LOCK_NB), 0);
          EXPECT_TRUE(writer.replace(folder.file("file"), "new"));
-         EXPECT_EQ(folder.names(), (std::vector<std::string>{".file." + std::to_string(getppid()) + ".Ab12cD",
+         close(live);
+         EXPECT_EQ(folder.names(), (std::vector<std::string>{".file." + std::to_string(getppid()) + ".Live01",
                                                              ".other." + std::to_string(dead) + ".Ab12cD", "file"}));
+     }},
+    // A stream the run was given, named or reached through a link, takes the bytes where it stands: nothing is
+    // truncated, renamed or created.
+    {"appends through /dev/fd/N to a stream opened for append",
+     [](const ScratchFolder& folder, const Writer& writer) {
+         folder.write("log", "earlier\n");
+         const int log = open(folder.file("log").c_str(), O_WRONLY | O_APPEND);
+         EXPECT_TRUE(writer.replace("/dev/fd/" + std::to_string(log), "new"));
+         close(log);
+         EXPECT_EQ(folder.read("log"), "earlier\nnew");
+         EXPECT_EQ(folder.names(), std::vector<std::string>{"log"});
+     }},
+    {"writes through a link to /proc/self/fd/N where the stream stands",
+     [](const ScratchFolder& folder, const Writer& writer) {
+         folder.write("file", "0123456789");
+         const int stream = open(folder.file("file").c_str(), O_WRONLY);
+         ASSERT_EQ(lseek(stream, 2, SEEK_SET), 2);
+         fs::create_symlink("/proc/self/fd/" + std::to_string(stream), folder.file("link"));
+         EXPECT_TRUE(writer.replace(folder.file("link"), "ab"));
+         EXPECT_EQ(lseek(stream, 0, SEEK_CUR), 4);
+         close(stream);
+         EXPECT_EQ(folder.read("file"), "01ab456789");
+         EXPECT_EQ(folder.names(), (std::vector<std::string>{"file", "link"}));
+     }},
+    {"writes a deleted file through /dev/fd/N and creates nothing",
+     [](const ScratchFolder& folder, const Writer& writer) {
+         folder.write("file", "");
+         const int stream = open(folder.file("file").c_str(), O_RDWR);
+         ASSERT_EQ(unlink(folder.file("file").c_str()), 0);
+         EXPECT_TRUE(writer.replace("/dev/fd/" + std::to_string(stream), "new"));
+         char received[8] = {};
+         EXPECT_EQ(pread(stream, received, sizeof received, 0), 3);
+         close(stream);
+         EXPECT_EQ(std::string(received), "new");
+         EXPECT_TRUE(folder.names().empty());
+     }},
+    {"fails on a descriptor that is not open and creates nothing",
+     [](const ScratchFolder& folder, const Writer& writer) {
+         const int closed = open("/dev/null", O_RDONLY);
+         close(closed);
+         fs::create_symlink("/dev/fd/" + std::to_string(closed), folder.file("link"));
+         EXPECT_FALSE(writer.replace(folder.file("link"), "new"));
+         EXPECT_EQ(folder.names(), std::vector<std::string>{"link"});
      }},
 };
 

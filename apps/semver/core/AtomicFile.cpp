@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,26 +13,29 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <iostream>
 #include <memory>
 #include <string_view>
 #include <utility>
+
+#include "core/LinkTarget.h"
 
 namespace core::semver {
 
 namespace {
 
-// As many links as the kernel follows before it gives up with ELOOP.
-constexpr int maxLinks = 40;
-
-// A temporary is named ".<stem>.<pid>.XXXXXX", at most NAME_MAX bytes whatever the target's name: the
-// pid tells a later run whether the run that made it is gone.
+// A temporary is named ".<stem>.<pid>.XXXXXX", at most NAME_MAX bytes whatever the target's name; the pid
+// tells a reader which run made it.
 constexpr std::size_t pidDigits = 10;
-constexpr std::size_t tailLength = 6;
-constexpr std::size_t stemRoom = NAME_MAX - 3 - pidDigits - tailLength;
+constexpr std::size_t randomChars = 6;
+constexpr std::size_t stemRoom = NAME_MAX - 3 - pidDigits - randomChars;
 constexpr std::size_t hashDigits = 16;
+// Enough tries that clashing names, and cleanups of other runs that take temporaries as they are made, cannot
+// fail a write.
+constexpr int creationAttempts = 100;
+// Why a file that may be written still cannot be replaced.
+constexpr const char* folderNotWritable = "the folder must be writable for the file to be replaced safely";
 
 // The signals that end a run from outside; the temporary goes first.
 constexpr int endingSignals[] = {SIGHUP, SIGINT, SIGTERM};
@@ -96,20 +100,6 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Follows symbolic links from path to the file a write would reach; false on a loop or an unreadable link.
-bool followLinks(std::string& path) {
-    for (int hop = 0; hop < maxLinks; ++hop) {
-        struct stat status {};
-        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return true;
-        char target[PATH_MAX];
-        const ssize_t length = readlink(path.c_str(), target, sizeof target);
-        if (length <= 0 || static_cast<std::size_t>(length) == sizeof target) return false;
-        const std::string link(target, static_cast<std::size_t>(length));
-        path = link.front() == '/' ? link : folderOf(path) + link;
-    }
-    return false;
-}
-
 // The target's name as its temporaries carry it: whole, or when too long its start and a hash of it all.
 std::string stemOf(const std::string& name) {
     if (name.size() <= stemRoom) return name;
@@ -120,44 +110,27 @@ std::string stemOf(const std::string& name) {
     return name.substr(0, stemRoom - hashDigits - 1) + "~" + digits;
 }
 
-// The pid that entry names when it is shaped as prefix, a pid, a dot and mkstemp's six characters; 0 otherwise.
-pid_t ownerOf(std::string_view entry, std::string_view prefix) {
-    if (entry.size() <= prefix.size() + 1 + tailLength || entry.substr(0, prefix.size()) != prefix) return 0;
-    const std::string_view pid = entry.substr(prefix.size(), entry.size() - prefix.size() - 1 - tailLength);
-    if (pid.empty() || pid.size() > pidDigits || entry[entry.size() - 1 - tailLength] != '.') return 0;
-    std::int64_t value = 0;
-    for (const char digit : pid) {
-        if (!std::isdigit(static_cast<unsigned char>(digit))) return 0;
-        value = value * 10 + (digit - '0');
-    }
-    for (const char c : entry.substr(entry.size() - tailLength))
-        if (!std::isalnum(static_cast<unsigned char>(c))) return 0;
-    return value > 0 && value <= INT_MAX ? static_cast<pid_t>(value) : 0;
+// True when entry is named as a temporary of this stem: prefix, a pid, a dot and six random letters or digits.
+bool isTemporaryOf(std::string_view entry, std::string_view prefix) {
+    if (entry.size() <= prefix.size() + 1 + randomChars || entry.substr(0, prefix.size()) != prefix) return false;
+    const std::string_view pid = entry.substr(prefix.size(), entry.size() - prefix.size() - 1 - randomChars);
+    if (pid.empty() || pid.size() > pidDigits || entry[entry.size() - 1 - randomChars] != '.') return false;
+    for (const char digit : pid)
+        if (!std::isdigit(static_cast<unsigned char>(digit))) return false;
+    for (const char c : entry.substr(entry.size() - randomChars))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
 }
 
-// True while pid runs. A killed run may stay a zombie until it is reaped, holding nothing then; where the
-// system shows no process states, a zombie counts as running.
-bool isRunning(pid_t pid) {
-    if (kill(pid, 0) != 0 && errno == ESRCH) return false;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string fields;
-    if (!std::getline(stat, fields)) return true;
-    // The state follows the command name, which is in parentheses and may hold any character.
-    const auto name = fields.rfind(')');
-    if (name == std::string::npos || name + 2 >= fields.size()) return true;
-    const char state = fields[name + 2];
-    return state != 'Z' && state != 'X';
-}
-
-// Removes from folder the temporaries of this stem that runs now gone left: their pid runs no more, and no
-// writer holds the lock that each keeps on its temporary while it lives. Nothing else is touched.
+// Removes from folder the temporaries of this stem that runs now gone left. Only the lock that each writer
+// holds on its temporary from its creation to its end tells: the pid in the name does not, for in another pid
+// namespace (a container sharing the folder) it is another process's, or this one's. Nothing else is touched.
 void removeDeadTemporaries(const std::string& folder, const std::string& stem) {
     const std::unique_ptr<DIR, int (*)(DIR*)> entries(opendir(folder.empty() ? "." : folder.c_str()), &closedir);
     if (!entries) return;
     const std::string prefix = "." + stem + ".";
     while (const dirent* entry = readdir(entries.get())) {
-        const pid_t owner = ownerOf(entry->d_name, prefix);
-        if (owner == 0 || owner == getpid() || isRunning(owner)) continue;
+        if (!isTemporaryOf(entry->d_name, prefix)) continue;
         const std::string path = folder + entry->d_name;
         const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
@@ -166,6 +139,41 @@ void removeDeadTemporaries(const std::string& folder, const std::string& stem) {
             unlink(path.c_str());
         close(fd);
     }
+}
+
+// Creates a temporary named as pattern with its last six characters made random, and takes its lock before it
+// counts as made: a cleanup that took the lock first, finding it unlocked, removes it, and then another is made.
+// The signal handlers know each name before the file exists, so that a signal taken by any thread, as the
+// toolkit's own threads take them, removes it. -1 (errno set) when none can be made.
+int createTemporary(std::string& name, const std::string& pattern) {
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < creationAttempts; ++attempt) {
+        name = pattern;
+        unsigned char random[randomChars];
+        if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return -1;
+        for (std::size_t i = 0; i < randomChars; ++i)
+            name[name.size() - randomChars + i] = alphabet[random[i] % (sizeof alphabet - 1)];
+        watch(name);
+        const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            const int error = errno;
+            unwatch();
+            if (error == EEXIST) continue;
+            errno = error;
+            return -1;
+        }
+        // A cleanup holds the lock only for as long as it takes to remove the file.
+        while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        struct stat opened {}, named {};
+        if (fstat(fd, &opened) == 0 && lstat(name.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+            opened.st_ino == named.st_ino)
+            return fd;
+        close(fd);
+        unwatch();
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 // Writes all of content to fd, resuming after interruptions and short writes.
@@ -188,11 +196,12 @@ bool writeInPlace(const std::string& name, std::string_view content) {
     return close(fd) == 0 && written;
 }
 
-// Makes the rename into folder survive a power loss. A folder that may be written but not read cannot be
-// opened to be synced, and some file systems cannot sync a folder: the rename then stands as it is.
-bool syncFolder(const std::string& folder) {
+// Makes the rename into folder survive a power loss. A folder that cannot be opened (no descriptor is left, or
+// it may be written but not read) is synced with the whole file system, through the file renamed into it.
+bool syncFolder(const std::string& folder, int file) {
     const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return true;
+    if (fd < 0) return syncfs(file) == 0;
+    // Some file systems cannot sync a folder; the rename then stands as it is.
     const bool synced = fsync(fd) == 0 || errno == EINVAL;
     close(fd);
     return synced;
@@ -211,30 +220,36 @@ AtomicFile::AtomicFile(std::string fileName) : fileName(std::move(fileName)) {}
 
 AtomicFile::~AtomicFile() = default;
 
-bool AtomicFile::replace(std::string_view content) const {
+bool AtomicFile::replace(std::string_view content) {
+    reason.clear();
+    const std::string target = linkTarget(fileName);
+    // A stream the run was given takes the bytes where it stands, appending if it was opened so; what the
+    // program printed before comes first, should it be the program's own output.
+    if (const int stream = streamOf(target); stream >= 0) {
+        std::cout.flush();
+        return writeAll(stream, content);
+    }
     struct stat existing {};
     const bool exists = stat(fileName.c_str(), &existing) == 0;
     if (!exists && errno != ENOENT) return false;
     if (exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) return writeInPlace(fileName, content);
-
-    std::string target = fileName;
-    if (!followLinks(target)) return false;
     // rename() would replace a file the user may not write, where opening it in place would fail.
     if (exists && access(target.c_str(), W_OK) != 0) return false;
 
     const std::string folder = folderOf(target);
     const std::string stem = stemOf(target.substr(folder.size()));
     removeDeadTemporaries(folder, stem);
-    std::string temporary = folder + "." + stem + "." + std::to_string(getpid()) + ".XXXXXX";
+    std::string temporary;
     int fd = -1;
     {
         const SignalsBlocked blocked;
-        fd = mkstemp(temporary.data());
-        if (fd < 0) return false;
-        watch(temporary);
+        fd = createTemporary(temporary, folder + "." + stem + "." + std::to_string(getpid()) + ".XXXXXX");
+        if (fd < 0) {
+            // The file itself could be written in place, but not replaced whole without a temporary beside it.
+            if (errno == EACCES && exists) reason = folderNotWritable;
+            return false;
+        }
     }
-    // Held while the temporary lives, so that a later run's cleanup tells it from a dead run's.
-    flock(fd, LOCK_EX | LOCK_NB);
 
     bool ok = true;
     // Root replacing someone's file gives it back to them, or they could no longer write it.
@@ -247,8 +262,10 @@ bool AtomicFile::replace(std::string_view content) const {
         if (!ok) unlink(temporary.c_str());
         unwatch();
     }
+    // The file's descriptor stays open for the folder's sync, which may need it.
+    ok = ok && syncFolder(folder, fd);
     close(fd);
-    return ok && syncFolder(folder);
+    return ok;
 }
 
 void AtomicFile::ignoreWriteSignals() {

@@ -1,7 +1,8 @@
 #pragma once
 // Replaces a file's whole content so that readers see the old bytes or the new ones, never a mix.
 // The bytes go to a hidden temporary file beside the target, reach the disk, and are then renamed over it;
-// a target that is no regular file (a device, a FIFO, a terminal) is written in place instead.
+// a target that is no regular file (a device, a FIFO, a terminal), or a stream the run was given (/dev/stdout,
+// /dev/fd/N), is written in place instead.
 
 #include <string>
 #include <string_view>
@@ -10,16 +11,23 @@ namespace core::semver {
 
 class AtomicFile {
 public:
-    // fileName: the file to create or replace; a symbolic link is followed to the file it names.
+    // fileName: the file to create or replace; a symbolic link is followed to the file it names, or to the
+    // stream it names.
     explicit AtomicFile(std::string fileName);
     virtual ~AtomicFile();
 
     // Makes content the file's whole content, keeping an existing file's mode and (for root) owner, and
-    // syncs the file and its folder so that the new file survives a power loss. First removes the
-    // temporaries that dead runs left for the same file. False when that failed: a link loop, a target the
-    // user may not write, an unwritable folder, a write error; the old file is then as it was and no
-    // temporary file is left. SIGHUP, SIGINT or SIGTERM during the replace removes the temporary first.
-    bool replace(std::string_view content) const;
+    // syncs the file and its folder (or, where the folder cannot be opened, its file system) so that the new
+    // file survives a power loss. First removes the temporaries that dead runs left for the same file. False
+    // when that failed: a link loop, a target the user may not write, an unwritable folder, a write error; the
+    // old file is then as it was and no temporary file is left. SIGHUP, SIGINT or SIGTERM during the replace
+    // removes the temporary first.
+    bool replace(std::string_view content);
+    // message, followed by ": " and the reason when the last replace failed for one worth telling: the file
+    // may be written but its folder may not.
+    std::string failure(const std::string& message) const {
+        return reason.empty() ? message : message + ": " + reason;
+    }
 
     // A write that fails because of a file size limit or a closed pipe is then an error that is reported,
     // not a signal that ends the process.
@@ -27,6 +35,7 @@ public:
 
 private:
     std::string fileName;
+    std::string reason;  // why the last replace failed, when the message alone would mislead
 };
 
 }  // namespace core::semver

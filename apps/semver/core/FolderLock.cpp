@@ -9,13 +9,18 @@
 #include <stdexcept>
 #include <thread>
 
+#include "core/LinkTarget.h"
+
 namespace core::semver {
 
 namespace {
 constexpr std::chrono::milliseconds pollInterval(10);
 }  // namespace
 
-FolderLock::FolderLock(const std::string& folder, std::chrono::milliseconds patience) {
+FolderLock::FolderLock(const std::string& fileName, std::chrono::milliseconds patience) {
+    const std::string target = linkTarget(fileName);
+    const auto slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     // Close-on-exec: a helper process that the toolkit starts must not keep the folder locked after the run.
     descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0 && (errno == ENOENT || errno == ENOTDIR)) return;
@@ -26,7 +31,7 @@ FolderLock::FolderLock(const std::string& folder, std::chrono::milliseconds pati
         if (errno == EINTR) continue;
         const bool held = errno == EWOULDBLOCK;
         if (!held || std::chrono::steady_clock::now() >= deadline) {
-            const std::string reason = held ? "another Vernick run holds this folder" : std::strerror(errno);
+            const std::string reason = held ? "another run holds this folder" : std::strerror(errno);
             close(descriptor);
             descriptor = -1;
             throw std::runtime_error(reason);

@@ -1,7 +1,8 @@
 #pragma once
-// An exclusive advisory lock on a folder, held for as long as the object lives, so that runs working on the
-// files of one folder follow one another instead of reading what another run is writing.
-// It locks the folder itself, so no lock file is ever left behind, and the system drops it when a run dies.
+// The exclusive advisory lock that serialises runs working on one version file, held for as long as the object
+// lives, so that runs follow one another instead of reading what another run is writing.
+// It locks the folder that holds the file, so no lock file is ever left behind, and the system drops it when a
+// run dies.
 
 #include <chrono>
 #include <string>
@@ -10,11 +11,11 @@ namespace core::semver {
 
 class FolderLock {
 public:
-    // Takes the lock on folder, polling for up to patience while another holder keeps it; throws
-    // std::runtime_error when it is still held then, or with the system's reason when the folder exists but
-    // cannot be locked (one the user may write but not read). A missing folder holds nothing to protect
-    // and is not locked.
-    FolderLock(const std::string& folder, std::chrono::milliseconds patience);
+    // Waits up to `patience` for the lock on the folder of the file that `fileName` points to; throws
+    // std::runtime_error "another run holds this folder" then, or with the system's reason when the folder
+    // exists but cannot be locked (one the user may write but not read). A missing folder holds no file to
+    // protect, and is not locked.
+    FolderLock(const std::string& fileName, std::chrono::milliseconds patience);
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
     // Releases the lock.

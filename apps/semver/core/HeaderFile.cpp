@@ -128,7 +128,8 @@ void HeaderFile::write(const std::string& fileName) const {
          << "static constexpr size_t buildNumber = " << counter(data.build) << ";\n"
          << rule
          << "}      // namespace version\n";
-    if (!AtomicFile(fileName).replace(text.str())) throw std::runtime_error("unable to create header file");
+    AtomicFile file(fileName);
+    if (!file.replace(text.str())) throw std::runtime_error(file.failure("unable to create header file"));
 }
 
 }  // namespace core::semver

@@ -11,7 +11,6 @@ namespace core::semver {
 
 namespace {
 
-constexpr const char* versionFile = "version.xml";
 constexpr const char* headerFile = "version.h";
 
 }  // namespace
@@ -32,7 +31,7 @@ std::unique_ptr<SemVer>& SemVer::instance() {
 void SemVer::load() {
     refused = false;
     try {
-        XmlFile(this).load(versionFile);
+        XmlFile(this).load(fileName);
         loaded = true;
         keepOldFile = false;
     } catch (const XmlFile::NotARegularFile&) {
@@ -42,15 +41,15 @@ void SemVer::load() {
     } catch (...) {
         loaded = false;
         std::error_code error;
-        keepOldFile = std::filesystem::exists(versionFile, error);
+        keepOldFile = std::filesystem::exists(fileName, error);
     }
 }
 
 void SemVer::save() {
     try {
         const XmlFile file(this);
-        if (keepOldFile) file.keepAsBackup(versionFile);
-        file.save(versionFile);
+        if (keepOldFile) file.keepAsBackup(fileName);
+        file.save(fileName);
         loaded = true;
         keepOldFile = false;
     } catch (...) {

@@ -30,6 +30,9 @@ public:
     // Writes version.h from data. Never throws; false (after a line on stderr) when it failed.
     bool writeHeader();
 
+    // The record's file, in the working directory.
+    static constexpr const char* fileName = "version.xml";
+
     VersionData data;
     bool loaded = false;
 

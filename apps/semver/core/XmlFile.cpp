@@ -166,7 +166,8 @@ void XmlFile::save(const std::string& fileName) const {
         tinyxml2::XMLPrinter printer(nullptr, false);
         document.Print(&printer);
         const std::string_view text(printer.CStr(), static_cast<std::size_t>(printer.CStrSize() - 1));
-        if (!AtomicFile(fileName).replace(text)) throw std::runtime_error("save xml file error");
+        AtomicFile file(fileName);
+        if (!file.replace(text)) throw std::runtime_error(file.failure("save xml file error"));
     });
 }
 

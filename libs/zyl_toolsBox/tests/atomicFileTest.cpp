@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -192,16 +194,22 @@ TEST(atomicFile, removesOnlyTheTemporariesOfDeadRunsForTheSameFile) {
             if (entry[0] == '.' && entry.rfind(".other.txt.", 0) != 0) deadTemporary = entry;
         ASSERT_EQ(before.size(), 4u);
         ASSERT_LE(deadTemporary.size(), 255u);
-        // The same shape, but a pid that still runs, no pid, or the wrong tail: no dead run left them.
+        // The same shape but locked by the writer that still makes it, no pid, or the wrong tail: kept.
         const std::string stem = deadTemporary.substr(0, deadTemporary.rfind("." + std::to_string(dead) + "."));
-        for (const std::string& kept : {stem + "." + std::to_string(getppid()) + ".abcdef", stem + ".x1.abcdef",
-                                        stem + "." + std::to_string(dead) + ".abc"}) {
+        const std::string live = stem + "." + std::to_string(dead) + ".Live01";
+        for (const std::string& kept : {live, stem + ".x1.abcdef", stem + "." + std::to_string(dead) + ".abc"}) {
             folder.write(kept, "kept");
             before.push_back(kept);
         }
+        const int writer = open(folder.file(live).c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(flock(writer, LOCK_EX | LOCK_NB), 0);
+        // A pid that runs, this process's own too, proves nothing: in another pid namespace it is another's.
+        for (const pid_t running : {getpid(), getppid()})
+            folder.write(stem + "." + std::to_string(running) + ".abcdef", "left by a killed run");
         std::sort(before.begin(), before.end());
 
         replace(folder.file(name), "new");
+        close(writer);
         before.erase(std::find(before.begin(), before.end(), deadTemporary));
         EXPECT_EQ(folder.names(), before);
         EXPECT_EQ(folder.read(name), "new");

@@ -1,7 +1,9 @@
 // Both writers replace their file in one step: a failure at any point leaves the old file as it was and no
 // temporary file behind; links, modes and owners survive a successful replace.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -229,15 +231,21 @@ TEST_P(FileReplacement, OnlyDeadRunsTemporariesOfTheFileAreRemoved) {
     if (dead == 0) std::_Exit(0);
     ASSERT_EQ(dead, waitpid(dead, nullptr, 0));
     const std::string deadPid = std::to_string(dead);
-    const std::string deadTemporary = "." + std::string(name()) + "." + deadPid + ".Ab12cD";
-    // A pid that still runs, no pid, a wrong tail or another file: no dead run of this file left them.
-    const std::vector<std::string> kept{"." + std::string(name()) + "." + std::to_string(getppid()) + ".Ab12cD",
-                                        "." + std::string(name()) + ".x1.Ab12cD",
-                                        "." + std::string(name()) + "." + deadPid + ".Ab1",
+    const std::string prefix = "." + std::string(name()) + ".";
+    // A pid that runs, this process's own too, proves nothing: in another pid namespace it is another's.
+    const std::vector<std::string> removed{prefix + deadPid + ".Ab12cD", prefix + std::to_string(getpid()) + ".Ab12cD",
+                                           prefix + std::to_string(getppid()) + ".Ab12cD"};
+    // Locked by the writer that still makes it, no pid, a wrong tail or another file: no dead run of this
+    // file left them.
+    const std::string live = prefix + deadPid + ".Live01";
+    const std::vector<std::string> kept{live, prefix + "x1.Ab12cD", prefix + deadPid + ".Ab1",
                                         ".other." + deadPid + ".Ab12cD"};
-    folder.write(deadTemporary, "left by a killed run");
+    for (const std::string& entry : removed) folder.write(entry, "left by a killed run");
     for (const std::string& entry : kept) folder.write(entry, "kept");
+    const int writer = open(folder.file(live).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(0, flock(writer, LOCK_EX | LOCK_NB));
     EXPECT_EQ("", write(folder.file(name())).thrown);
+    close(writer);
     std::vector<std::string> expected = kept;
     expected.push_back(name());
     std::sort(expected.begin(), expected.end());

@@ -1,6 +1,9 @@
-// The lock that makes runs on one folder follow one another: it excludes a second holder for a bounded
-// wait, passes on once released, leaves no file behind and is not kept by a process that a holder starts.
+// The lock that makes runs on one version file follow one another: it locks the folder the file finally is in,
+// excludes a second holder for a bounded wait, passes on once released, leaves no file behind and is not kept
+// by a process that a holder starts.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -17,50 +20,61 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const std::string heldMessage = "another Vernick run holds this folder";
+// Whichever program holds it, the message names none.
+const std::string heldMessage = "another run holds this folder";
 
-// The message that taking the lock on folder with patience throws; empty once it is taken.
-std::string tryLock(const std::string& folder, std::chrono::milliseconds patience) {
-    return messageOf([&] { FolderLock lock(folder, patience); });
+// The message that taking the lock for fileName with patience throws; empty once it is taken.
+std::string tryLock(const std::string& fileName, std::chrono::milliseconds patience) {
+    return messageOf([&] { FolderLock lock(fileName, patience); });
 }
 
 }  // namespace
 
 TEST(FolderLock, ASecondHolderGivesUpAfterItsPatience) {
     ScratchFolder folder;
-    FolderLock first(folder.path(), 0ms);
+    FolderLock first(folder.file("version.xml"), 0ms);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(tryLock(folder.path(), 100ms), heldMessage);
+    EXPECT_EQ(tryLock(folder.file("version.xml"), 100ms), heldMessage);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
     EXPECT_TRUE(folder.names().empty()) << "no lock file";
 }
 
 TEST(FolderLock, IsFreeAgainOnceReleased) {
     ScratchFolder folder;
-    { FolderLock first(folder.path(), 0ms); }
-    EXPECT_EQ(tryLock(folder.path(), 0ms), "");
+    { FolderLock first(folder.file("version.xml"), 0ms); }
+    EXPECT_EQ(tryLock(folder.file("version.xml"), 0ms), "");
 }
 
 TEST(FolderLock, WaitsForAHolderThatLetsGo) {
     ScratchFolder folder;
-    auto first = std::make_unique<FolderLock>(folder.path(), 0ms);
+    auto first = std::make_unique<FolderLock>(folder.file("version.xml"), 0ms);
     std::thread release([&first] {
         std::this_thread::sleep_for(200ms);
         first.reset();
     });
-    EXPECT_EQ(tryLock(folder.path(), 60s), "");
+    EXPECT_EQ(tryLock(folder.file("version.xml"), 60s), "");
     release.join();
 }
 
 TEST(FolderLock, LocksNothingWhereThereIsNoFolder) {
     ScratchFolder folder;
-    EXPECT_EQ(tryLock(folder.file("missing"), 0ms), "");
+    EXPECT_EQ(tryLock(folder.file("missing/version.xml"), 0ms), "");
 }
 
 TEST(FolderLock, IsNotKeptByAProcessTheHolderStarted) {
     ScratchFolder folder;
-    auto first = std::make_unique<FolderLock>(folder.path(), 0ms);
+    auto first = std::make_unique<FolderLock>(folder.file("version.xml"), 0ms);
     const testsupport::ChildProcess child({{"sleep", "60"}});
     first.reset();
-    EXPECT_EQ(tryLock(folder.path(), 0ms), "");
+    EXPECT_EQ(tryLock(folder.file("version.xml"), 0ms), "");
+}
+
+TEST(FolderLock, LocksTheFolderALinkedFileIsIn) {
+    ScratchFolder folder;
+    ASSERT_EQ(mkdir(folder.file("shared").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(folder.file("project").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("../shared/version.xml", folder.file("project/version.xml").c_str()), 0);
+    FolderLock first(folder.file("shared/version.xml"), 0ms);
+    EXPECT_EQ(tryLock(folder.file("project/version.xml"), 0ms), heldMessage);
+    EXPECT_EQ(folder.names("project"), std::vector<std::string>{"version.xml"});
 }
