@@ -148,7 +148,8 @@ const Refusal refusals[] = {
     {"toolkitOption", {"-s", "--display=:0"}, "<Zyl_semver/>", usage + "Unknown long option 'display'\n"},
     {"interactive", {"-r"}, "<Zyl_semver><Build><major>1</major><minor>2</minor><patch>3</patch><build>4</build>"
                             "<buildDate>5</buildDate></Build></Zyl_semver>", noDialog},
-    {"silentWithoutFile", {"-s", "-r"}, nullptr, xmlNotLoaded + noDialog},
+    {"silentWithoutFile", {"-s", "-r"}, nullptr, xmlNotLoaded + noVersionFile},
+    {"withoutFile", {"-r"}, nullptr, xmlNotLoaded + noDialog},
     {"silentOnBadFile", {"-s"}, "not xml", xmlNotLoaded + noDialog},
 };
 
