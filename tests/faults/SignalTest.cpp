@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <thread>
+#include <tuple>
 
 #include "BuildmarkProgram.h"
 #include "FolderContents.h"
@@ -34,12 +35,24 @@ const SignalCase cases[] = {
     {"VernickSIGINT", vernick, SIGINT},     {"VernickSIGTERM", vernick, SIGTERM},
 };
 
-class SignalTest : public testing::TestWithParam<SignalCase> {};
+// When the signal comes: while a temporary reaches the disk, or just after it was created, before the
+// program can have noted it (a program with threads then takes the signal on another thread).
+struct Moment {
+    const char* name;
+    const char* slowedCall;
+};
 
-// launch with every fsync slowed down.
-testsupport::Launch slowed(testsupport::Launch launch) {
+void PrintTo(const Moment& m, std::ostream* out) { *out << m.name; }
+
+const Moment moments[] = {{"WhileSyncing", "fsync"}, {"AtCreation", "mkstemp"}};
+
+class SignalTest : public testing::TestWithParam<std::tuple<SignalCase, Moment>> {};
+
+// launch with every call of slowedCall slowed down.
+testsupport::Launch slowed(testsupport::Launch launch, const char* slowedCall) {
     std::vector<std::string>& env = launch.env;
     env.push_back("LD_PRELOAD=" SLOW_SYNC_PATH);
+    env.push_back(std::string("SLOW_SYNC_AT=") + slowedCall);
     // The sanitizers' runtime wants to come first; the preloaded library has nothing for them to watch.
     bool asanSet = false;
     for (std::string& entry : env)
@@ -58,13 +71,13 @@ bool holdsTemporary(const std::string& folder) {
 }  // namespace
 
 TEST_P(SignalTest, RemovesTheTemporariesAndEndsAsTheSignalDoes) {
-    const SignalCase& c = GetParam();
+    const SignalCase& c = std::get<0>(GetParam());
     const Program& program = c.program();
     ScratchFolder folder;
     program.writeInitialFiles(folder);
     const FolderContents before = contentsOf(folder.path());
 
-    testsupport::ChildProcess run(slowed(program.launch(folder.path())));
+    testsupport::ChildProcess run(slowed(program.launch(folder.path()), std::get<1>(GetParam()).slowedCall));
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     bool writing = false;
     while (!(writing = holdsTemporary(folder.path())) && std::chrono::steady_clock::now() < deadline)
@@ -108,5 +121,7 @@ TEST(ClosedOutputTest, StopsNoRun) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, SignalTest, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(BothPrograms, SignalTest, testing::Combine(testing::ValuesIn(cases), testing::ValuesIn(moments)),
+                         [](const testing::TestParamInfo<std::tuple<SignalCase, Moment>>& info) {
+                             return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+                         });

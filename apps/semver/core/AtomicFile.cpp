@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,12 +38,20 @@ constexpr std::size_t hashDigits = 16;
 constexpr int endingSignals[] = {SIGHUP, SIGINT, SIGTERM};
 constexpr std::size_t signalCount = sizeof endingSignals / sizeof endingSignals[0];
 
-// The one temporary alive, in plain memory that the signal handler can read, and the actions it replaced.
+// The one temporary alive, in plain memory that the signal handler can read, the thread that writes it, and
+// the actions it replaced.
 char liveTemporary[PATH_MAX];
+pthread_t writer;
 struct sigaction replacedActions[signalCount];
 bool caught[signalCount];
 
 void removeTemporaryAndEnd(int signal) {
+    // A signal for the process goes to any thread that does not block it, such as one of the toolkit's while
+    // the writer blocks it: handed to the writer, it is handled where the temporary and its record agree.
+    if (!pthread_equal(pthread_self(), writer)) {
+        pthread_kill(writer, signal);
+        return;
+    }
     if (liveTemporary[0] != '\0') unlink(liveTemporary);
     for (std::size_t i = 0; i < signalCount; ++i)
         if (caught[i]) sigaction(endingSignals[i], &replacedActions[i], nullptr);
@@ -50,7 +59,8 @@ void removeTemporaryAndEnd(int signal) {
     raise(signal);
 }
 
-// Blocks the ending signals for as long as it lives, so that the temporary and its record change together.
+// Blocks the ending signals in this thread for as long as it lives, so that the temporary and its record
+// change together; the handler hands those that other threads take to this one.
 class SignalsBlocked {
 public:
     SignalsBlocked() {
@@ -67,10 +77,17 @@ private:
     sigset_t previous;
 };
 
+// Makes path the live temporary; false when it is too long to hold.
+bool note(const std::string& path) {
+    if (path.size() >= sizeof liveTemporary) return false;
+    std::memcpy(liveTemporary, path.c_str(), path.size() + 1);
+    return true;
+}
+
 // Records path as the live temporary and catches the ending signals that the run does not ignore.
 void watch(const std::string& path) {
-    if (path.size() >= sizeof liveTemporary) return;
-    std::memcpy(liveTemporary, path.c_str(), path.size() + 1);
+    if (!note(path)) return;
+    writer = pthread_self();
     for (std::size_t i = 0; i < signalCount; ++i) {
         sigaction(endingSignals[i], nullptr, &replacedActions[i]);
         caught[i] = replacedActions[i].sa_handler != SIG_IGN;
@@ -229,9 +246,14 @@ bool AtomicFile::replace(std::string_view content) const {
     int fd = -1;
     {
         const SignalsBlocked blocked;
-        fd = mkstemp(temporary.data());
-        if (fd < 0) return false;
+        // Caught before the temporary exists, so that the signals that other threads take find it noted.
         watch(temporary);
+        fd = mkstemp(temporary.data());
+        if (fd < 0) {
+            unwatch();
+            return false;
+        }
+        note(temporary);
     }
     // Held while the temporary lives, so that a later run's cleanup tells it from a dead run's.
     flock(fd, LOCK_EX | LOCK_NB);

@@ -18,7 +18,8 @@ public:
     // syncs the file and its folder so that the new file survives a power loss. First removes the
     // temporaries that dead runs left for the same file. False when that failed: a link loop, a target the
     // user may not write, an unwritable folder, a write error; the old file is then as it was and no
-    // temporary file is left. SIGHUP, SIGINT or SIGTERM during the replace removes the temporary first.
+    // temporary file is left. SIGHUP, SIGINT or SIGTERM during the replace, whichever thread of the process
+    // takes it, removes the temporary first.
     bool replace(std::string_view content) const;
 
     // A write that fails because of a file size limit or a closed pipe is then an error that is reported,
