@@ -9,7 +9,7 @@ packages=(
   libwxgtk3.2-dev libtinyxml2-dev
   libgtest-dev googletest
   clang libclang-rt-14-dev valgrind
-  xvfb xauth xdotool openbox wmctrl x11-utils
+  xvfb xauth xdotool openbox wmctrl x11-utils x11-xkb-utils
   file dpkg-dev lintian man-db
   locales
 )

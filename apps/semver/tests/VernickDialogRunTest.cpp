@@ -1,6 +1,7 @@
 // Interactive runs of the real program under a window manager: keys sent to the dialog once it has the
 // focus, a close request from the window system, and the files that each way of closing leaves.
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -67,6 +68,17 @@ const Dismissal dismissals[] = {
     {"closeRequest", [](const std::string& window) { EXPECT_EQ(VernickRunTest::tool({"wmctrl", "-i", "-c", window}).status, 0); }},
 };
 
+// For as long as it lives, the keyboard has a key for é (a French layout). Without one, xdotool types é by
+// giving a spare key that character for a moment, and a program that reads the key only after the moment
+// (on a busy machine) finds no character on it.
+class KeyboardWithEAcute {
+public:
+    KeyboardWithEAcute() { EXPECT_EQ(VernickRunTest::tool({"setxkbmap", "-layout", "fr"}).status, 0); }
+    ~KeyboardWithEAcute() { EXPECT_EQ(VernickRunTest::tool({"setxkbmap", "-layout", "us"}).status, 0); }
+    KeyboardWithEAcute(const KeyboardWithEAcute&) = delete;
+    KeyboardWithEAcute& operator=(const KeyboardWithEAcute&) = delete;
+};
+
 }  // namespace
 
 TEST_F(VernickDialogRunTest, ReturnAcceptsTheRaisedValues) {
@@ -84,8 +96,12 @@ TEST_F(VernickDialogRunTest, ReturnAcceptsTheRaisedValues) {
 // stored in the environment's encoding.
 TEST_F(VernickDialogRunTest, TypingStartsInTheCompanyNameAndIsSavedOnOk) {
     dir.write("version.xml", storedXml);
+    const KeyboardWithEAcute keyboard;  // before the program reads the keyboard's layout
     openDialog({}, {"LANG=C.UTF-8", "LC_ALL="});
+    // The program reads the keys only once all have been typed, as on a busy machine.
+    program->sendSignal(SIGSTOP);
     EXPECT_EQ(tool({"xdotool", "type", "--delay", "20", "Caf\xc3\xa9 Ltd"}).status, 0);
+    program->sendSignal(SIGCONT);
     press("Return");
     ASSERT_EQ(finish(), 0) << program->err();
 
