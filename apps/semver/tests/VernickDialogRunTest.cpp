@@ -119,6 +119,48 @@ TEST_P(VernickDismissTest, KeepsTheValuesAsLoaded) {
     EXPECT_EQ(dir.read("version.h"), testsupport::storedHeader);
 }
 
+// What is typed into the major counter's field (loaded as 1), how the field is left before Return accepts the
+// dialog, and the major number stored.
+struct CounterEntry {
+    const char* name;
+    const char* typed;
+    bool tabAway;
+    std::uint64_t stored;
+};
+
+class VernickCounterEntryTest : public VernickDialogRunTest, public testing::WithParamInterface<CounterEntry> {};
+
+const CounterEntry counterEntries[] = {
+    {"number", "42", false, 42},
+    {"numberLeft", "42", true, 42},
+    {"letters", "abc", false, 1},
+    {"lettersLeft", "abc", true, 1},
+    {"nothingLeft", "", true, 1},
+    {"negativeLeft", "-5", true, 1},
+    {"tooLargeLeft", "2147483648", true, 1},
+};
+
+TEST_P(VernickCounterEntryTest, StoresANumberAndKeepsTheLastValidValueForAnythingElse) {
+    const CounterEntry& entry = GetParam();
+    dir.write("version.xml", storedXml);
+    openDialog({});
+    // From the company name to the major counter, its text selected.
+    for (const char* key : {"Tab", "Tab", "Tab", "ctrl+a"}) press(key);
+    if (*entry.typed) {
+        EXPECT_EQ(tool({"xdotool", "type", "--", entry.typed}).status, 0);
+    } else {
+        press("BackSpace");
+    }
+    if (entry.tabAway) press("Tab");
+    press("Return");
+    ASSERT_EQ(finish(), 0) << program->err();
+
+    expectSavedWithRunDate(testsupport::withCounters(testsupport::rocketXml, entry.stored, 4, 7, 21));
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, VernickCounterEntryTest, testing::ValuesIn(counterEntries),
+                         [](const testing::TestParamInfo<CounterEntry>& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Dismissals, VernickDismissTest, testing::ValuesIn(dismissals),
                          [](const testing::TestParamInfo<Dismissal>& info) { return std::string(info.param.name); });
 
