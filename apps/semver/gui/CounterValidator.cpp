@@ -15,10 +15,11 @@ namespace {
 
 #ifdef __WXGTK__
 // GTK's reading of a spin control's text, after the toolkit's own: a text that is no number of the range
-// is an error, anything else is read as usual.
-gint rejectNonNumbers(GtkSpinButton* spin, gdouble*, gpointer) {
-    const bool number = CounterValidator::spinNumber(wxString::FromUTF8(gtk_entry_get_text(GTK_ENTRY(spin)))).has_value();
-    return number ? FALSE : GTK_INPUT_ERROR;
+// is an error that reads as the control's value, anything else is read as usual.
+gint rejectNonNumbers(GtkSpinButton* spin, gdouble* value, gpointer) {
+    if (CounterValidator::spinNumber(wxString::FromUTF8(gtk_entry_get_text(GTK_ENTRY(spin))))) return FALSE;
+    *value = gtk_spin_button_get_value(spin);  // wxWidgets reads the value even of an error
+    return GTK_INPUT_ERROR;
 }
 #endif
 
