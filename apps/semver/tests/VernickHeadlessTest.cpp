@@ -25,6 +25,11 @@ std::vector<std::string> deadDisplay() {
     }
 }
 
+std::vector<std::string> withEntries(std::vector<std::string> entries, const std::vector<std::string>& more) {
+    entries.insert(entries.end(), more.begin(), more.end());
+    return entries;
+}
+
 const testsupport::SilentDisplay& silentDisplay() {
     static const testsupport::SilentDisplay display;
     return display;
@@ -42,8 +47,8 @@ const Absent absentDisplays[] = {
     // Servers that take the connection and never answer: the run gives up on them after a short while.
     {"FrozenX", [] { return std::vector<std::string>{silentDisplay().x(), "WAYLAND_DISPLAY="}; }},
     {"FrozenXOverTcp", [] { return std::vector<std::string>{silentDisplay().xOverTcp(), "WAYLAND_DISPLAY="}; }},
-    {"FrozenWayland", [] { return std::vector<std::string>{"DISPLAY=", silentDisplay().wayland()}; }},
-    {"FrozenBoth", [] { return std::vector<std::string>{silentDisplay().x(), silentDisplay().wayland()}; }},
+    {"FrozenWayland", [] { return withEntries({"DISPLAY="}, silentDisplay().wayland()); }},
+    {"FrozenBoth", [] { return withEntries({silentDisplay().x()}, silentDisplay().wayland()); }},
 };
 
 struct Outcome {
@@ -201,7 +206,7 @@ TEST_P(VernickHeadlessSwitchTest, GivesWhatARunUnderADisplayGives) {
         expectSame(headless, runIn(xml, GetParam().args, absent.env()));
     }
     // A compositor that does not answer is passed over for the X server that does.
-    expectSame(headless, runIn(xml, GetParam().args, {silentDisplay().wayland()}));
+    expectSame(headless, runIn(xml, GetParam().args, silentDisplay().wayland()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, VernickHeadlessSwitchTest, testing::ValuesIn(switchSets),

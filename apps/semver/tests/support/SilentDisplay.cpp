@@ -68,9 +68,8 @@ SilentDisplay::SilentDisplay() {
         }
     }
     if (number < 0) giveUp("no free X display number");
-    waylandPath = folder.file("wayland-silent");
-    waylandSocket = listenAt(waylandPath);
-    if (waylandSocket < 0) giveUp(waylandPath.c_str());
+    waylandSocket = listenAt(folder.file(waylandName));
+    if (waylandSocket < 0) giveUp("no Wayland socket");
 }
 
 SilentDisplay::~SilentDisplay() {

@@ -4,6 +4,7 @@
 // more happens. One X display on a free number, over its UNIX socket and over TCP, and one Wayland socket.
 
 #include <string>
+#include <vector>
 
 #include "ScratchFolder.h"
 
@@ -20,10 +21,13 @@ public:
     ~SilentDisplay();
 
     // The environment entries that name it: the X display by its local name (":N"), by host and number
-    // ("localhost:N", TCP), and the Wayland socket by its path.
+    // ("localhost:N", TCP), and the Wayland socket by its name in the runtime folder that it names too
+    // (GTK tries no compositor without one).
     std::string x() const { return "DISPLAY=:" + std::to_string(number); }
     std::string xOverTcp() const { return "DISPLAY=localhost:" + std::to_string(number); }
-    std::string wayland() const { return "WAYLAND_DISPLAY=" + waylandPath; }
+    std::vector<std::string> wayland() const {
+        return {"XDG_RUNTIME_DIR=" + folder.path(), "WAYLAND_DISPLAY=" + waylandName};
+    }
 
 private:
     int number = -1;
@@ -31,7 +35,7 @@ private:
     int xSocket = -1;
     int tcpSocket = -1;
     ScratchFolder folder;
-    std::string waylandPath;
+    const std::string waylandName = "wayland-silent";
     int waylandSocket = -1;
 };
 
