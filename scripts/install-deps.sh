@@ -6,10 +6,10 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config ninja-build
-  libwxgtk3.2-dev libtinyxml2-dev
+  libwxgtk3.2-dev libgtk-3-dev libtinyxml2-dev
   libgtest-dev googletest
   clang libclang-rt-14-dev valgrind
-  xvfb xauth xdotool openbox wmctrl x11-utils
+  xvfb xauth xdotool openbox wmctrl x11-utils x11-xkb-utils
   file dpkg-dev lintian man-db
   locales
 )

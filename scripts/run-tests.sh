@@ -1,25 +1,64 @@
 #!/usr/bin/env bash
-# Quick start 2: install what is missing, then build and run the whole suite twice: once in the
-# normal build (which also runs Buildmark's end-to-end suites under valgrind's memcheck) and once
-# under AddressSanitizer + UndefinedBehaviorSanitizer; then the Windows cross-build of Buildmark with
-# its suites under Wine; last, a short run of every fuzzing harness.
+# Quick start 2: install what is missing, then build and test in every stage: the normal build (which
+# also runs Buildmark's end-to-end suites under valgrind's memcheck), the same suite under
+# AddressSanitizer + UndefinedBehaviorSanitizer, the Windows cross-build of Buildmark with its suites
+# under Wine, and a short run of every fuzzing harness. Every stage runs even when an earlier one
+# failed; the end is one line per stage, and the exit status is 1 when any stage failed.
+# scripts/run-tests.sh [STAGE...] runs only the stages named.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# A stage is a function stage_NAME, listed in stages; it fails at its first failing command.
+stages=(default sanitize windows fuzz)
+
+stage_default() {
+  scripts/build.sh default
+  ctest --preset default -j "$jobs"
+}
+
+stage_sanitize() {
+  scripts/build.sh sanitize
+  ctest --preset sanitize -j "$jobs"
+}
+
+stage_windows() {
+  scripts/build.sh windows
+  # The console tests need a desktop, which Wine has only on a display.
+  xvfb-run -a ctest --preset windows -j "$jobs"
+}
+
+stage_fuzz() {
+  scripts/run-fuzz-smoke.sh
+}
+
+if (($# > 0)); then
+  for name in "$@"; do
+    declare -F "stage_$name" >/dev/null || { echo "no stage $name; the stages: ${stages[*]}" >&2; exit 2; }
+  done
+  stages=("$@")
+fi
+
 scripts/install-deps.sh
 # The suite checks the clock's own dates; its SOURCE_DATE_EPOCH cases set the variable themselves.
 unset SOURCE_DATE_EPOCH
-
 jobs=$(nproc)
-for preset in default sanitize; do
-  echo "=== $preset build"
-  scripts/build.sh "$preset"
-  ctest --preset "$preset" -j "$jobs"
+
+summary=()
+failed=0
+for name in "${stages[@]}"; do
+  echo "=== $name"
+  start=$SECONDS
+  # In a subshell of its own, so that its failure ends the stage and not the script; errexit holds
+  # there only when the subshell's status is not tested, hence the status read afterwards.
+  set +e
+  (set -e; "stage_$name")
+  status=$?
+  set -e
+  elapsed=$((SECONDS - start))
+  if ((status == 0)); then result=passed; else result="failed (status $status)"; failed=1; fi
+  summary+=("$(printf '%-10s %-19s %dm%02ds' "$name" "$result" $((elapsed / 60)) $((elapsed % 60)))")
 done
 
-echo "=== windows build (suites under Wine)"
-scripts/build.sh windows
-# The console tests need a desktop, which Wine has only on a display.
-xvfb-run -a ctest --preset windows -j "$jobs"
-
-echo "=== fuzzing harnesses"
-scripts/run-fuzz-smoke.sh
+echo "=== summary"
+printf '%s\n' "${summary[@]}"
+exit "$failed"

@@ -4,9 +4,12 @@
 
 class DisplayServer {
 public:
-    // True when WAYLAND_DISPLAY names a compositor socket that accepts a connection, or DISPLAY names an
-    // X server that the X library can open (a display that exists but refuses this client counts as none).
-    // With both unset, the answer costs nothing. Asked once per process: an X connection that it opens stays
-    // open until the process ends.
+    // True when WAYLAND_DISPLAY names a compositor that answers, or DISPLAY names an X server that the X
+    // library can open (a display that exists but refuses this client counts as none). A server that accepts
+    // the connection but has not answered within two seconds (a stopped server, a dead forward) counts as
+    // none as well. When a Wayland compositor is named but does not answer, the toolkit is told to use X
+    // (GDK_BACKEND=x11, unless already set), so that it does not wait for that compositor either. With both
+    // unset, the answer costs nothing. Asked once per process: an X connection that it opens stays open until
+    // the process ends.
     static bool reachable();
 };

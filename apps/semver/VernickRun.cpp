@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -39,6 +40,12 @@ bool raisable(std::uint64_t counter, const char* name) {
     return false;
 }
 
+// True when the working folder has no version.xml at all, as opposed to one that did not load.
+bool noVersionFile() {
+    std::error_code error;
+    return std::filesystem::status("version.xml", error).type() == std::filesystem::file_type::not_found;
+}
+
 }  // namespace
 
 int VernickRun::main(int argc, char** argv) {
@@ -62,9 +69,13 @@ int VernickRun::main(int argc, char** argv) {
     if (DisplayServer::reachable()) return DialogModule::run(run, argv[0]);
     if (!run.start()) return -1;
     if (!run.needsDialog()) return run.finish();
-    std::cerr << "unable to show the dialog without a display: set DISPLAY or WAYLAND_DISPLAY, or run with --silent "
-                 "on a version.xml that loads"
-              << std::endl;
+    std::cerr << "unable to show the dialog without a display: ";
+    if (switches.silentSwitch && noVersionFile()) {
+        std::cerr << "there is no version.xml here to load; run Vernick once under a display to create it";
+    } else {
+        std::cerr << "set DISPLAY or WAYLAND_DISPLAY, or run with --silent on a version.xml that loads";
+    }
+    std::cerr << std::endl;
     return -1;
 }
 

@@ -35,18 +35,34 @@ const SignalCase cases[] = {
     {"VernickSIGINT", vernick, SIGINT},     {"VernickSIGTERM", vernick, SIGTERM},
 };
 
-class SignalTest : public testing::TestWithParam<SignalCase> {};
+// When the signal comes: while a temporary reaches the disk, or just after it was created, before the
+// program can have locked it (a program with threads then may take the signal on another thread).
+struct Moment {
+    const char* name;
+    const char* slowedCall;
+};
+
+const Moment moments[] = {{"WhileSyncing", "fsync"}, {"AtCreation", "flock"}};
+
+class SignalTest : public testing::TestWithParam<std::tuple<SignalCase, Moment>> {};
+
+// launch with every call of slowedCall slowed down.
+testsupport::Launch slowed(const testsupport::Launch& launch, const char* slowedCall) {
+    testsupport::Launch slowedLaunch = preloaded(launch, SLOW_SYNC_PATH);
+    slowedLaunch.env.push_back(std::string("SLOW_SYNC_AT=") + slowedCall);
+    return slowedLaunch;
+}
 
 }  // namespace
 
 TEST_P(SignalTest, RemovesTheTemporariesAndEndsAsTheSignalDoes) {
-    const SignalCase& c = GetParam();
+    const SignalCase& c = std::get<0>(GetParam());
     const Program& program = c.program();
     ScratchFolder folder;
     program.writeInitialFiles(folder);
     const FolderContents before = contentsOf(folder.path());
 
-    testsupport::ChildProcess run(preloaded(program.launch(folder.path()), SLOW_SYNC_PATH));
+    testsupport::ChildProcess run(slowed(program.launch(folder.path()), std::get<1>(GetParam()).slowedCall));
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     bool writing = false;
     while (!(writing = holdsTemporary(folder.path())) && std::chrono::steady_clock::now() < deadline)
@@ -90,5 +106,7 @@ TEST(ClosedOutputTest, StopsNoRun) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, SignalTest, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(BothPrograms, SignalTest, testing::Combine(testing::ValuesIn(cases), testing::ValuesIn(moments)),
+                         [](const testing::TestParamInfo<std::tuple<SignalCase, Moment>>& info) {
+                             return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+                         });

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "VernickTexts.h"
 #include "VersionValues.h"
 #include "core/SemVer.h"
+#include "gui/CounterValidator.h"
 
 using core::semver::VersionData;
 
@@ -250,6 +252,8 @@ TEST_F(MainDialogTest, CountersAboveThirtyTwoBitsAreShownAndKept) {
             auto* shown = dynamic_cast<wxTextCtrl*>(counterControl(counter));
             ASSERT_NE(shown, nullptr) << "counter " << counter;
             EXPECT_EQ(shown->GetValue(), std::to_string(value));
+            // Wide enough for every digit: a field of the default width shows 18 of 20.
+            EXPECT_GE(shown->GetSize().GetWidth(), shown->GetSizeFromText(shown->GetValue()).GetWidth());
             EXPECT_FALSE(shown->IsEditable());
             EXPECT_FALSE(shown->GetToolTipText().empty());
         }
@@ -270,4 +274,34 @@ TEST_F(MainDialogTest, TheLargestSpinValueIsStillASpinControl) {
     EXPECT_EQ(spin(3)->GetValue(), 2147483647);
     dialog->accept();
     EXPECT_EQ(record().build, 2147483647u);
+}
+
+// What a spin control's text must be to be stored; anything else keeps the counter's last valid value.
+TEST(CounterValidatorTest, ASpinTextIsANumberOnlyWhenItIsWholeAndInRange) {
+    const struct {
+        const char* text;
+        std::optional<std::uint64_t> number;
+    } texts[] = {
+        {"0", 0},
+        {"42", 42},
+        {" 42 ", 42},
+        {"0042", 42},
+        {"000000000002147483647", 2147483647},
+        {"2147483648", std::nullopt},
+        {"99999999999999999999999", std::nullopt},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"abc", std::nullopt},
+        {"12abc", std::nullopt},
+        {"-5", std::nullopt},
+        {"+5", std::nullopt},
+        {"1e3", std::nullopt},
+        {"4.0", std::nullopt},
+        {"4 2", std::nullopt},
+        {"\xd9\xa3", std::nullopt},  // a digit of another script
+    };
+    for (const auto& c : texts) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(gui::CounterValidator::spinNumber(wxString::FromUTF8(c.text)), c.number);
+    }
 }

@@ -1,6 +1,7 @@
 // Interactive runs of the real program under a window manager: keys sent to the dialog once it has the
 // focus, a close request from the window system, and the files that each way of closing leaves.
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -67,6 +68,17 @@ const Dismissal dismissals[] = {
     {"closeRequest", [](const std::string& window) { EXPECT_EQ(VernickRunTest::tool({"wmctrl", "-i", "-c", window}).status, 0); }},
 };
 
+// For as long as it lives, the keyboard has a key for é (a French layout). Without one, xdotool types é by
+// giving a spare key that character for a moment, and a program that reads the key only after the moment
+// (on a busy machine) finds no character on it.
+class KeyboardWithEAcute {
+public:
+    KeyboardWithEAcute() { EXPECT_EQ(VernickRunTest::tool({"setxkbmap", "-layout", "fr"}).status, 0); }
+    ~KeyboardWithEAcute() { EXPECT_EQ(VernickRunTest::tool({"setxkbmap", "-layout", "us"}).status, 0); }
+    KeyboardWithEAcute(const KeyboardWithEAcute&) = delete;
+    KeyboardWithEAcute& operator=(const KeyboardWithEAcute&) = delete;
+};
+
 }  // namespace
 
 TEST_F(VernickDialogRunTest, ReturnAcceptsTheRaisedValues) {
@@ -84,8 +96,12 @@ TEST_F(VernickDialogRunTest, ReturnAcceptsTheRaisedValues) {
 // stored in the environment's encoding.
 TEST_F(VernickDialogRunTest, TypingStartsInTheCompanyNameAndIsSavedOnOk) {
     dir.write("version.xml", storedXml);
+    const KeyboardWithEAcute keyboard;  // before the program reads the keyboard's layout
     openDialog({}, {"LANG=C.UTF-8", "LC_ALL="});
+    // The program reads the keys only once all have been typed, as on a busy machine.
+    program->sendSignal(SIGSTOP);
     EXPECT_EQ(tool({"xdotool", "type", "--delay", "20", "Caf\xc3\xa9 Ltd"}).status, 0);
+    program->sendSignal(SIGCONT);
     press("Return");
     ASSERT_EQ(finish(), 0) << program->err();
 
@@ -102,6 +118,48 @@ TEST_P(VernickDismissTest, KeepsTheValuesAsLoaded) {
     EXPECT_EQ(dir.read("version.xml"), storedXml);
     EXPECT_EQ(dir.read("version.h"), testsupport::storedHeader);
 }
+
+// What is typed into the major counter's field (loaded as 1), how the field is left before Return accepts the
+// dialog, and the major number stored.
+struct CounterEntry {
+    const char* name;
+    const char* typed;
+    bool tabAway;
+    std::uint64_t stored;
+};
+
+class VernickCounterEntryTest : public VernickDialogRunTest, public testing::WithParamInterface<CounterEntry> {};
+
+const CounterEntry counterEntries[] = {
+    {"number", "42", false, 42},
+    {"numberLeft", "42", true, 42},
+    {"letters", "abc", false, 1},
+    {"lettersLeft", "abc", true, 1},
+    {"nothingLeft", "", true, 1},
+    {"negativeLeft", "-5", true, 1},
+    {"tooLargeLeft", "2147483648", true, 1},
+};
+
+TEST_P(VernickCounterEntryTest, StoresANumberAndKeepsTheLastValidValueForAnythingElse) {
+    const CounterEntry& entry = GetParam();
+    dir.write("version.xml", storedXml);
+    openDialog({});
+    // From the company name to the major counter, its text selected.
+    for (const char* key : {"Tab", "Tab", "Tab", "ctrl+a"}) press(key);
+    if (*entry.typed) {
+        EXPECT_EQ(tool({"xdotool", "type", "--", entry.typed}).status, 0);
+    } else {
+        press("BackSpace");
+    }
+    if (entry.tabAway) press("Tab");
+    press("Return");
+    ASSERT_EQ(finish(), 0) << program->err();
+
+    expectSavedWithRunDate(testsupport::withCounters(testsupport::rocketXml, entry.stored, 4, 7, 21));
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, VernickCounterEntryTest, testing::ValuesIn(counterEntries),
+                         [](const testing::TestParamInfo<CounterEntry>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Dismissals, VernickDismissTest, testing::ValuesIn(dismissals),
                          [](const testing::TestParamInfo<Dismissal>& info) { return std::string(info.param.name); });

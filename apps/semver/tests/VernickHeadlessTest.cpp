@@ -7,6 +7,7 @@
 #include <regex>
 #include <tuple>
 
+#include "SilentDisplay.h"
 #include "VernickRunTest.h"
 
 using testsupport::ScratchFolder;
@@ -23,6 +24,32 @@ std::vector<std::string> deadDisplay() {
             return {"DISPLAY=:" + name, "WAYLAND_DISPLAY="};
     }
 }
+
+std::vector<std::string> withEntries(std::vector<std::string> entries, const std::vector<std::string>& more) {
+    entries.insert(entries.end(), more.begin(), more.end());
+    return entries;
+}
+
+const testsupport::SilentDisplay& silentDisplay() {
+    static const testsupport::SilentDisplay display;
+    return display;
+}
+
+// Displays that a run must do without, each named by the environment entries that lead to it.
+struct Absent {
+    const char* name;
+    std::vector<std::string> (*env)();
+};
+
+const Absent absentDisplays[] = {
+    {"NoDisplay", noDisplay},
+    {"DeadDisplay", deadDisplay},
+    // Servers that take the connection and never answer: the run gives up on them after a short while.
+    {"FrozenX", [] { return std::vector<std::string>{silentDisplay().x(), "WAYLAND_DISPLAY="}; }},
+    {"FrozenXOverTcp", [] { return std::vector<std::string>{silentDisplay().xOverTcp(), "WAYLAND_DISPLAY="}; }},
+    {"FrozenWayland", [] { return withEntries({"DISPLAY="}, silentDisplay().wayland()); }},
+    {"FrozenBoth", [] { return withEntries({silentDisplay().x()}, silentDisplay().wayland()); }},
+};
 
 struct Outcome {
     int status;
@@ -148,12 +175,13 @@ const Refusal refusals[] = {
     {"toolkitOption", {"-s", "--display=:0"}, "<Zyl_semver/>", usage + "Unknown long option 'display'\n"},
     {"interactive", {"-r"}, "<Zyl_semver><Build><major>1</major><minor>2</minor><patch>3</patch><build>4</build>"
                             "<buildDate>5</buildDate></Build></Zyl_semver>", noDialog},
-    {"silentWithoutFile", {"-s", "-r"}, nullptr, xmlNotLoaded + noDialog},
+    {"silentWithoutFile", {"-s", "-r"}, nullptr, xmlNotLoaded + noVersionFile},
+    {"withoutFile", {"-r"}, nullptr, xmlNotLoaded + noDialog},
     {"silentOnBadFile", {"-s"}, "not xml", xmlNotLoaded + noDialog},
 };
 
 class VernickNoDisplayTest : public VernickRunTest,
-                             public testing::WithParamInterface<std::tuple<Refusal, bool>> {};
+                             public testing::WithParamInterface<std::tuple<Refusal, Absent>> {};
 
 }  // namespace
 
@@ -172,8 +200,13 @@ TEST_P(VernickHeadlessSwitchTest, GivesWhatARunUnderADisplayGives) {
     const Outcome headless = runIn(xml, GetParam().args, noDisplay());
     EXPECT_EQ(headless.status, 0) << headless.err;
     expectSame(headless, runIn(xml, GetParam().args, {}));
-    // A display named that no server has is no display either.
-    expectSame(headless, runIn(xml, GetParam().args, deadDisplay()));
+    // A display named that no server has, or whose server does not answer, is no display either.
+    for (const Absent& absent : absentDisplays) {
+        SCOPED_TRACE(absent.name);
+        expectSame(headless, runIn(xml, GetParam().args, absent.env()));
+    }
+    // A compositor that does not answer is passed over for the X server that does.
+    expectSame(headless, runIn(xml, GetParam().args, silentDisplay().wayland()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, VernickHeadlessSwitchTest, testing::ValuesIn(switchSets),
@@ -184,7 +217,7 @@ TEST_P(VernickNoDisplayTest, EndsAtOnceAndTouchesNothing) {
     if (refusal.xml) dir.write("version.xml", refusal.xml);
     const auto untouched = testsupport::snapshotOf(dir);
     testsupport::Launch launch = vernick(refusal.args);
-    const std::vector<std::string> display = std::get<1>(GetParam()) ? deadDisplay() : noDisplay();
+    const std::vector<std::string> display = std::get<1>(GetParam()).env();
     launch.env.insert(launch.env.end(), display.begin(), display.end());
     // A run that waited for a dialog nobody can answer would be killed here.
     launch.timeLimit = std::chrono::seconds(10);
@@ -196,8 +229,7 @@ TEST_P(VernickNoDisplayTest, EndsAtOnceAndTouchesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, VernickNoDisplayTest,
-                         testing::Combine(testing::ValuesIn(refusals), testing::Bool()),
-                         [](const testing::TestParamInfo<std::tuple<Refusal, bool>>& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) ? "DeadDisplay" : "NoDisplay");
+                         testing::Combine(testing::ValuesIn(refusals), testing::ValuesIn(absentDisplays)),
+                         [](const testing::TestParamInfo<std::tuple<Refusal, Absent>>& info) {
+                             return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
                          });

@@ -35,3 +35,7 @@ inline const std::string lockFailure = "unable to lock version file: ";
 inline const std::string noDialog =
     "unable to show the dialog without a display: set DISPLAY or WAYLAND_DISPLAY, or run with --silent on a "
     "version.xml that loads\n";
+// The line of a silent run without a display in a folder that has no version.xml.
+inline const std::string noVersionFile =
+    "unable to show the dialog without a display: there is no version.xml here to load; run Vernick once under a "
+    "display to create it\n";
