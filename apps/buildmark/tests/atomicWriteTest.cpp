@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "buildmarkRun.h"
@@ -20,6 +21,7 @@ using names = std::vector<std::string>;
 }  // namespace
 
 TEST(atomicWrite, aFullDiskLeavesTheConfigurationIntact) {
+    if (std::getenv("BUILDMARK_LAUNCHER")) GTEST_SKIP() << "a file-size limit of 0 would stop the launcher itself";
     ScratchFolder folder;
     folder.write("appVersion.conf", completeConf);
     testsupport::Launch launch = buildmarkLaunch({"-i"}, folder.path());
