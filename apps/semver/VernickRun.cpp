@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "ConsoleOutput.h"
 #include "DialogModule.h"
 #include "DisplayServer.h"
 #include "core/AtomicFile.h"
@@ -52,6 +53,7 @@ int VernickRun::main(int argc, char** argv) {
     // numbers, dates and messages keep the "C" conventions.
     std::setlocale(LC_CTYPE, "");
 
+    ConsoleOutput::connect();
     logConsole = std::make_unique<zylTools::logConsoleGUI>("");
     std::cout << "Zyl semVer (v " << version::fullVersion << ")" << std::endl;
     if (!core::semver::BuildClock::checkEnvironment()) return -1;  // before the record reads the clock
@@ -101,6 +103,8 @@ bool VernickRun::start() {
     raise(data, data.build);
     return true;
 }
+
+core::semver::VersionData& VernickRun::record() { return core::semver::SemVer::instance()->data; }
 
 bool VernickRun::needsDialog() const { return !(core::semver::SemVer::instance()->loaded && switches.silentSwitch); }
 
