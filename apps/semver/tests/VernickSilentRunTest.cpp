@@ -3,6 +3,7 @@
 
 #include "HeaderFrame.h"
 #include "VernickRunTest.h"
+#include "platformText.h"
 #include "replaced.h"
 
 using testsupport::raisedXml;
@@ -102,8 +103,8 @@ TEST_F(VernickSilentRunTest, CounterAtItsLimitIsNotRaised) {
         const auto untouched = testsupport::snapshotOf(dir);
         const testsupport::Finished finished = run(sample.args);
         EXPECT_EQ(finished.status, 255);
-        EXPECT_EQ(finished.out, logoLine);
-        EXPECT_EQ(finished.err, sample.line);
+        EXPECT_EQ(finished.out, platformText(logoLine));
+        EXPECT_EQ(finished.err, platformText(sample.line));
         EXPECT_EQ(testsupport::snapshotOf(dir), untouched);
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -19,9 +20,12 @@ namespace {
 
 const std::string heldMessage = "another Vernick run holds this folder";
 
-// The message that taking the lock on folder with patience throws; empty once it is taken.
+// The message that taking the lock on folder with patience throws; empty once it is taken. On a thread of its
+// own, as another run would: a Windows mutex lets its owning thread take it again.
 std::string tryLock(const std::string& folder, std::chrono::milliseconds patience) {
-    return messageOf([&] { FolderLock lock(folder, patience); });
+    std::string message;
+    std::thread([&] { message = messageOf([&] { FolderLock lock(folder, patience); }); }).join();
+    return message;
 }
 
 }  // namespace
@@ -41,15 +45,18 @@ TEST(FolderLock, IsFreeAgainOnceReleased) {
     EXPECT_EQ(tryLock(folder.path(), 0ms), "");
 }
 
+// The holder takes and releases the lock on one thread, as a run does.
 TEST(FolderLock, WaitsForAHolderThatLetsGo) {
     ScratchFolder folder;
-    auto first = std::make_unique<FolderLock>(folder.path(), 0ms);
-    std::thread release([&first] {
+    std::promise<void> taken;
+    std::thread holder([&] {
+        FolderLock first(folder.path(), 0ms);
+        taken.set_value();
         std::this_thread::sleep_for(200ms);
-        first.reset();
     });
-    EXPECT_EQ(tryLock(folder.path(), 60s), "");
-    release.join();
+    taken.get_future().wait();
+    EXPECT_EQ(messageOf([&] { FolderLock lock(folder.path(), 60s); }), "");
+    holder.join();
 }
 
 TEST(FolderLock, LocksNothingWhereThereIsNoFolder) {
@@ -57,6 +64,8 @@ TEST(FolderLock, LocksNothingWhereThereIsNoFolder) {
     EXPECT_EQ(tryLock(folder.file("missing"), 0ms), "");
 }
 
+#ifndef _WIN32
+// Windows gives a started process no handle that was not made inheritable, which the lock's is not.
 TEST(FolderLock, IsNotKeptByAProcessTheHolderStarted) {
     ScratchFolder folder;
     auto first = std::make_unique<FolderLock>(folder.path(), 0ms);
@@ -64,3 +73,4 @@ TEST(FolderLock, IsNotKeptByAProcessTheHolderStarted) {
     first.reset();
     EXPECT_EQ(tryLock(folder.path(), 0ms), "");
 }
+#endif
