@@ -1,4 +1,4 @@
-#include "DialogModule.h"
+#include "launcher/DialogModule.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

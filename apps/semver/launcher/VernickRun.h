@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "CommandLine.h"
+#include "launcher/CommandLine.h"
 #include "DialogSession.h"
 
 namespace core::semver {

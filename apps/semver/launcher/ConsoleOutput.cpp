@@ -1,4 +1,4 @@
-#include "ConsoleOutput.h"
+#include "launcher/ConsoleOutput.h"
 
 #include <iostream>
 

@@ -1,4 +1,4 @@
-#include "VernickRun.h"
+#include "launcher/VernickRun.h"
 
 #include <chrono>
 #include <clocale>
@@ -8,9 +8,9 @@
 #include <limits>
 #include <string>
 
-#include "ConsoleOutput.h"
-#include "DialogModule.h"
-#include "DisplayServer.h"
+#include "launcher/ConsoleOutput.h"
+#include "launcher/DialogModule.h"
+#include "launcher/DisplayServer.h"
 #include "core/AtomicFile.h"
 #include "core/BuildClock.h"
 #include "core/FolderLock.h"

@@ -1,4 +1,4 @@
-#include "Vernick.h"
+#include "gui/Vernick.h"
 
 #include <wx/image.h>
 #include <wx/log.h>

@@ -1,8 +1,8 @@
-#include "CommandLine.h"
+#include "launcher/CommandLine.h"
 
 #include <cctype>
 
-#include "ConsoleOutput.h"
+#include "launcher/ConsoleOutput.h"
 
 namespace {
 
