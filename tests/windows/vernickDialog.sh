@@ -67,13 +67,22 @@ case_of() { # name stored expected action...
     sleep 1
     import -frame -window "$window" "$screenshot"
   fi
+  failed_before=$failures
   case $1 in
     close) wmctrl -i -c "$window" ;;
+    # Cancel is the right one of the two buttons in the dialog's bottom right corner.
+    click-cancel)
+      eval "$(xdotool getwindowgeometry --shell "$window")"
+      xdotool mousemove --window "$window" $((WIDTH - 40)) $((HEIGHT - 18)) click 1 ;;
     type) xdotool type --delay 50 "$2" && xdotool key Return ;;
     *) xdotool key "$1" ;;
   esac
+  # A key that went astray leaves the dialog open: the run is ended after a minute.
+  (sleep 60 && kill "$run" 2>/dev/null) &
+  watchdog=$!
   status=0
   wait "$run" || status=$?
+  kill "$watchdog" 2>/dev/null || true
   after=$(date +%s)
   [ "$status" -eq 0 ] || fail "$name: exit status $status: $(cat "$dir/err.txt")"
   [ "$(cat "$dir/out.txt")" = "$(printf 'Zyl semVer (v 1.0.1 b78)\r')" ] || fail "$name: output $(cat "$dir/out.txt")"
@@ -90,7 +99,7 @@ case_of() { # name stored expected action...
     printf '%s\n' "$expected" | diff - "$dir/version.xml" >&2 || true
   fi
   [ "$(ls -A "$dir")" = "$(printf 'err.txt\nout.txt\nversion.xml')" ] || fail "$name: left $(ls -A "$dir")"
-  echo "ok: $name"
+  [ "$failures" -ne "$failed_before" ] || echo "ok: $name"
 }
 
 # Each record as the shell holds it, without its last LF, which the comparisons put back.
@@ -99,7 +108,7 @@ huge=$(record Acme 4294967296 4 7 3000000000 1600000000)
 
 case_of returnKey "$stored" "$(record Acme 1 4 7 21 @DATE@)" Return
 case_of escapeKey "$stored" "$stored" Escape
-case_of cancelButton "$stored" "$stored" alt+c
+case_of cancelButton "$stored" "$stored" click-cancel
 case_of closeBox "$stored" "$stored" close
 case_of typingInTheFirstField "$stored" "$(record 'Zed Ltd' 1 4 7 21 @DATE@)" type 'Zed Ltd'
 case_of hugeCountersAccepted "$huge" "$(record Acme 4294967296 4 7 3000000001 @DATE@)" Return
