@@ -16,9 +16,9 @@ for preset in default sanitize; do
   ctest --preset "$preset" -j "$jobs"
 done
 
-echo "=== windows build (suites under Wine)"
+echo "=== windows build (Vernick and Buildmark, suites under Wine)"
 scripts/build.sh windows
-# The console tests need a desktop, which Wine has only on a display.
+# The console and dialog tests need a desktop, which Wine has only on a display.
 xvfb-run -a ctest --preset windows -j "$jobs"
 
 echo "=== fuzzing harnesses"
