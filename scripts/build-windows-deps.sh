@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the static wxWidgets (wxMSW) and tinyxml2 that Vernick.exe links, from the sources
 # Debian ships, into a cache outside the clone (VT_WINDOWS_DEPS, by default
-# ~/.cache/version-tools/mingw64, where the `windows` preset looks). A cache built from the same
-# source versions, options and compiler is kept; anything else is rebuilt.
+# ~/.cache/version-tools/mingw64, where the `windows` preset looks), from the source versions of the
+# Linux build's own libwxgtk3.2-dev and libtinyxml2-dev when they are installed. A cache built from the
+# same versions, options and compiler is kept; anything else is rebuilt.
 # Needs the packages of scripts/install-deps.sh (mingw-w64, cmake, dpkg-dev).
 set -euo pipefail
 
@@ -63,25 +64,38 @@ write_source_entries() {
   done
 }
 
-# Fetches the source package $1 into the current folder; prints its version.
+# Fetches version $2 of the source package $1 and unpacks it into $1-src in the current folder. apt has
+# checked the files against the signed release; dpkg-source has no keyring to check the .dsc again.
 fetch_source() {
-  apt-get "${apt_options[@]}" source --download-only -qq "$1" >&2
-  local dsc
-  dsc=$(ls "$1"_*.dsc | head -n 1)
-  dpkg-source -x "$dsc" "$1-src" >&2
-  sed -n 's/^Version: //p' "$dsc"
+  apt-get "${apt_options[@]}" source --download-only -qq "$1=$2" >&2
+  dpkg-source --no-check -x "$(ls "$1"_*.dsc | head -n 1)" "$1-src" >/dev/null
 }
 
 stamp_of() {
   printf '%s\n' "wxwidgets3.2 $1" "tinyxml2 $2" "${wx_options[*]}" "$($cxx --version | head -n 1)"
 }
 
+# The versions of the Linux build's own packages, so that both builds use the same sources; without
+# them, the newest that the machine's sources offer.
+installed_source() {
+  dpkg-query -W -f='${Status} ${source:Version}' "$1" 2>/dev/null | sed -n 's/^install ok installed //p'
+}
+wx_version=$(installed_source libwxgtk3.2-dev)
+tx_version=$(installed_source libtinyxml2-dev)
+# A cache of the same build is kept without asking the network.
+if [ -n "$wx_version" ] && [ -n "$tx_version" ] && [ -f "$prefix/.stamp" ] &&
+   [ "$(cat "$prefix/.stamp")" = "$(stamp_of "$wx_version" "$tx_version")" ]; then
+  echo "build-windows-deps: $prefix is up to date (wxWidgets $wx_version, tinyxml2 $tx_version)"
+  exit 0
+fi
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 write_source_entries
 apt-get "${apt_options[@]}" update -qq
-wx_version=$(apt-cache "${apt_options[@]}" showsrc wxwidgets3.2 | sed -n 's/^Version: //p' | sort -V | tail -n 1)
-tx_version=$(apt-cache "${apt_options[@]}" showsrc tinyxml2 | sed -n 's/^Version: //p' | sort -V | tail -n 1)
+newest() { apt-cache "${apt_options[@]}" showsrc "$1" | sed -n 's/^Version: //p' | sort -V | tail -n 1; }
+wx_version=${wx_version:-$(newest wxwidgets3.2)}
+tx_version=${tx_version:-$(newest tinyxml2)}
 if [ -z "$wx_version" ] || [ -z "$tx_version" ]; then
   echo "build-windows-deps: the machine's apt sources offer no source package of wxwidgets3.2 or tinyxml2" >&2
   exit 1
@@ -97,7 +111,7 @@ echo "build-windows-deps: building wxWidgets $wx_version and tinyxml2 $tx_versio
 staging=$prefix.new
 rm -rf "$staging"
 cd "$work"
-fetch_source tinyxml2 >/dev/null
+fetch_source tinyxml2 "$tx_version"
 cmake -S tinyxml2-src -B tinyxml2-build -G Ninja \
   -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_C_COMPILER=$cc -DCMAKE_CXX_COMPILER=$cxx \
   -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -Dtinyxml2_BUILD_TESTING=OFF \
@@ -105,7 +119,7 @@ cmake -S tinyxml2-src -B tinyxml2-build -G Ninja \
 cmake --build tinyxml2-build -j "$jobs" >/dev/null
 DESTDIR=$staging cmake --install tinyxml2-build >/dev/null
 
-fetch_source wxwidgets3.2 >/dev/null
+fetch_source wxwidgets3.2 "$wx_version"
 mkdir wx-build
 (cd wx-build &&
   ../wxwidgets3.2-src/configure "${wx_options[@]}" CC=$cc CXX=$cxx --prefix="$prefix" >configure.log 2>&1 ||
