@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "launcher/CommandLine.h"
 #include "DialogSession.h"
+#include "launcher/CommandLine.h"
 
 namespace core::semver {
 class FolderLock;
