@@ -1,7 +1,8 @@
 #!/bin/sh
 # Vernick.exe's dialog as a real window under Wine, on the display of the test command, driven from the
-# host with xdotool: Return accepts (OK is the default button), Cancel, Escape and the close box keep the values as loaded, typing starts
-# in the company name, and counters beyond a spin control's range are kept exactly.
+# host with xdotool: Return accepts (OK is the default button); Cancel, Escape and the close box keep the
+# values as loaded; typing starts in the company name; texts come back with their bytes; counters beyond
+# a spin control's range are kept exactly.
 # Usage: vernickDialog.sh WINE_RUN VERNICK_EXE [SCREENSHOT.png]
 set -eu
 wine_run=$1
@@ -111,6 +112,10 @@ case_of escapeKey "$stored" "$stored" Escape
 case_of cancelButton "$stored" "$stored" click-cancel
 case_of closeBox "$stored" "$stored" close
 case_of typingInTheFirstField "$stored" "$(record 'Zed Ltd' 1 4 7 21 @DATE@)" type 'Zed Ltd'
+# Bytes of the ANSI code page beyond ASCII, some of which it leaves undefined, come back unchanged from
+# the fields that showed them.
+ansi=$(printf 'Caf\351 \201\217\377')
+case_of ansiTextsAccepted "$(record "$ansi" 1 4 7 20 1600000000)" "$(record "$ansi" 1 4 7 21 @DATE@)" Return
 case_of hugeCountersAccepted "$huge" "$(record Acme 4294967296 4 7 3000000001 @DATE@)" Return
 case_of hugeCountersKept "$huge" "$huge" Escape
 
