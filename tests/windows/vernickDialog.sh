@@ -56,7 +56,14 @@ case_of() { # name stored expected action...
   before=$(date +%s)
   (cd "$dir" && exec "$wine_run" "$vernick" >out.txt 2>err.txt) &
   run=$!
-  window=$(timeout 120 xdotool search --sync --onlyvisible --name "$title" | head -n 1) || true
+  # Asked again and again rather than with --sync: xdotool gives up when a window that other programs
+  # on the display open and close vanishes while it looks.
+  window=
+  deadline=$(($(date +%s) + 120))
+  while [ -z "$window" ] && [ "$(date +%s)" -lt "$deadline" ]; do
+    window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] || sleep 0.2
+  done
   if [ -z "$window" ]; then
     fail "$name: no dialog appeared"
     kill "$run" 2>/dev/null || true
