@@ -23,3 +23,17 @@ if(VT_WINE)
 endif()
 # How the programs see the build's own paths under Wine: its drive Z: is the host's root.
 set(VT_HOST_DRIVE "Z:" CACHE STRING "Drive under which Windows programs see the build's host paths")
+
+# Vernick's wxWidgets (wxMSW) and tinyxml2, static, as scripts/build-windows-deps.sh cross-builds them
+# into a cache outside the clone.
+if(DEFINED ENV{VT_WINDOWS_DEPS})
+  set(vt_windows_deps "$ENV{VT_WINDOWS_DEPS}")
+elseif(DEFINED ENV{XDG_CACHE_HOME})
+  set(vt_windows_deps "$ENV{XDG_CACHE_HOME}/version-tools/mingw64")
+else()
+  set(vt_windows_deps "$ENV{HOME}/.cache/version-tools/mingw64")
+endif()
+set(VT_WINDOWS_DEPS "${vt_windows_deps}" CACHE PATH "wxWidgets and tinyxml2 cross-built for the toolchain")
+list(APPEND CMAKE_FIND_ROOT_PATH ${VT_WINDOWS_DEPS})
+# The host's wx-config would give the host's toolkit.
+set(wxWidgets_CONFIG_EXECUTABLE ${VT_WINDOWS_DEPS}/bin/wx-config CACHE FILEPATH "wx-config of the cross-built toolkit")

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, skipping those already present.
+# Installs the Debian packages that building and testing need, skipping those already present, then
+# cross-builds Vernick's libraries for Windows (scripts/build-windows-deps.sh) unless they are built.
 # A fresh cloud machine runs its own apt at first boot: while another process holds the package
 # manager's lock, this waits for it, up to APT_LOCK_WAIT seconds (600 by default), then gives up.
 set -euo pipefail
@@ -13,20 +14,19 @@ packages=(
   file dpkg-dev lintian man-db
   locales
 )
-# The Windows build of Buildmark: the mingw-w64 cross compiler and windres, Wine to run its tests,
-# pefile to read its version resource back.
+# The Windows build: the mingw-w64 cross compiler and windres, Wine to run its tests, pefile to read
+# Buildmark's version resource back, unzip to look into the zip; wxWidgets and tinyxml2 for it are
+# cross-built from Debian's sources below (dpkg-dev unpacks them).
 packages+=(
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   wine wine64
-  python3-pefile
+  python3-pefile unzip
 )
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -gt 0 ] || exit 0
-
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 deadline=$((SECONDS + ${APT_LOCK_WAIT:-600}))
@@ -58,6 +58,12 @@ apt_get() {
   done
 }
 
-echo "Installing: ${missing[*]}"
-apt_get update -qq
-apt_get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  apt_get update -qq
+  apt_get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Vernick's toolkit for the Windows build: built once per machine (see the README's Windows section for
+# how long), then only checked. VT_WINDOWS_DEPS_SKIP=1 leaves it out, for a machine that builds for Linux only.
+[ "${VT_WINDOWS_DEPS_SKIP:-0}" = 1 ] || "$(dirname "$0")/build-windows-deps.sh"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Quick start 2: install what is missing, then build and test in every stage: the normal build (which
 # also runs Buildmark's end-to-end suites under valgrind's memcheck), the same suite under
-# AddressSanitizer + UndefinedBehaviorSanitizer, the Windows cross-build of Buildmark with its suites
-# under Wine, and a short run of every fuzzing harness. Every stage runs even when an earlier one
+# AddressSanitizer + UndefinedBehaviorSanitizer, the Windows cross-build of both programs with their
+# suites under Wine, and a short run of every fuzzing harness. Every stage runs even when an earlier one
 # failed; the end is one line per stage, and the exit status is 1 when any stage failed.
 # scripts/run-tests.sh [STAGE...] runs only the stages named.
 set -euo pipefail
@@ -23,7 +23,7 @@ stage_sanitize() {
 
 stage_windows() {
   scripts/build.sh windows
-  # The console tests need a desktop, which Wine has only on a display.
+  # The console and dialog tests need a desktop, which Wine has only on a display.
   xvfb-run -a ctest --preset windows -j "$jobs"
 }
 

@@ -12,7 +12,7 @@
 
 #include "FolderContents.h"
 #include "VernickProgram.h"
-#include "VernickRun.h"
+#include "launcher/VernickRun.h"
 #include "VernickTexts.h"
 #include "confLock.h"
 #include "streamCapture.h"

@@ -5,6 +5,8 @@
 # with apt's lock message for its first LOCKED_RUNS runs.
 #   depsLockTest.sh SCRATCH SOURCE_ROOT ...
 source "$(dirname "$0")/common.sh"
+# The apt-get stand-in fetches no sources to cross-build.
+export VT_WINDOWS_DEPS_SKIP=1
 
 stubs=$scratch/stubs
 mkdir -p "$stubs"

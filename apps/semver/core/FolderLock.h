@@ -22,7 +22,11 @@ public:
     virtual ~FolderLock();
 
 private:
+#ifdef _WIN32
+    void* mutex = nullptr;  // the named mutex that stands for the folder
+#else
     int descriptor = -1;
+#endif
 };
 
 }  // namespace core::semver

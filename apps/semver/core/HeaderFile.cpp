@@ -15,13 +15,14 @@ namespace core::semver {
 
 namespace {
 
-// buildDate as "%F - %T" in the build clock's time zone; "invalid date" when the calendar rejects it
-// (a year beyond its range), so that an absurd date never stops the program.
+// buildDate as "YYYY-MM-DD - hh:mm:ss" in the build clock's time zone (spelt out: the Windows C library
+// knows no %F or %T); "invalid date" when the calendar rejects it (a year beyond its range), so that an
+// absurd date never stops the program.
 std::string dateText(std::int64_t buildDate) {
     std::tm calendar{};
     if (!BuildClock::calendar(buildDate, calendar)) return "invalid date";
     char buffer[100];
-    return std::string(buffer, std::strftime(buffer, sizeof buffer, "%F - %T", &calendar));
+    return std::string(buffer, std::strftime(buffer, sizeof buffer, "%Y-%m-%d - %H:%M:%S", &calendar));
 }
 
 // The length of the well-formed UTF-8 sequence that starts at text[at], or 0 when none does there.

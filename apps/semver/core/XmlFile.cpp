@@ -1,13 +1,7 @@
 #include "core/XmlFile.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
 #include <tinyxml2.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -15,6 +9,8 @@
 #include <string_view>
 
 #include "core/AtomicFile.h"
+#include "core/FileContents.h"
+#include "core/KeepBackup.h"
 #include "core/SemVer.h"
 
 namespace core::semver {
@@ -51,54 +47,6 @@ std::string readChildText(const tinyxml2::XMLElement* parent, std::string_view n
     return {};
 }
 
-// The whole content of fileName, links followed; false when it cannot be read. Only a regular file is opened,
-// and without waiting: a FIFO would block the run, and with it the folder's lock, until a writer came.
-// Throws NotARegularFile for anything else in its place.
-bool readWhole(const std::string& fileName, std::string& content) {
-    struct stat status;
-    const bool found = stat(fileName.c_str(), &status) == 0;
-    bool regular = found ? S_ISREG(status.st_mode) : errno != ELOOP;
-    const int descriptor = found && regular ? open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
-    bool whole = descriptor >= 0;
-    if (whole) {
-        // What took the file's place since the look above is read no more than the file would be.
-        regular = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-        whole = regular;
-        char chunk[4096];
-        for (ssize_t length; whole && (length = read(descriptor, chunk, sizeof chunk)) != 0;) {
-            if (length > 0)
-                content.append(chunk, static_cast<std::size_t>(length));
-            else
-                whole = errno == EINTR;
-        }
-        close(descriptor);
-    }
-    if (!regular) throw XmlFile::NotARegularFile(fileName + " is not a regular file");
-    return whole;
-}
-
-// Makes backupName, which must not exist yet, a file of content that is on disk before the old file is replaced.
-// False with errno set when it cannot, EEXIST when the name is taken; nothing is left behind then.
-bool createBackup(const std::string& backupName, const std::string& content) {
-    std::FILE* file = std::fopen(backupName.c_str(), "wbx");
-    if (!file) return false;
-    const bool whole = std::fwrite(content.data(), 1, content.size(), file) == content.size() &&
-                       std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    const int error = whole || errno == EEXIST ? EIO : errno;
-    if (std::fclose(file) == 0 && whole) return true;
-    std::remove(backupName.c_str());
-    errno = error;
-    return false;
-}
-
-// Moves fileName to backupName unless that name is taken (EEXIST then): a rename needs no read permission.
-bool moveToBackup(const std::string& fileName, const std::string& backupName) {
-    if (renameat2(AT_FDCWD, fileName.c_str(), AT_FDCWD, backupName.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // Without that flag: a second name, which fails where one exists, then the first name removed.
-    return link(fileName.c_str(), backupName.c_str()) == 0 && unlink(fileName.c_str()) == 0;
-}
-
 }  // namespace
 
 XmlFile::XmlFile(SemVer* semVer) : semVer(semVer) {}
@@ -107,10 +55,14 @@ XmlFile::~XmlFile() = default;
 
 void XmlFile::load(const std::string& fileName) {
     reported(loadFailure, [&] {
-        std::string content;
+        // Only a regular file is read, and without waiting: a FIFO would block the run, and with it the
+        // folder's lock, until a writer came.
+        const FileContents contents = readFileContents(fileName);
+        if (contents.found == FileContents::state::notRegular)
+            throw NotARegularFile(fileName + " is not a regular file");
+        const bool read = contents.found == FileContents::state::read;
         tinyxml2::XMLDocument document;
-        const bool read = readWhole(fileName, content);
-        if (read) document.Parse(content.data(), content.size());
+        if (read) document.Parse(contents.bytes.data(), contents.bytes.size());
         if (!read || document.ErrorID() != tinyxml2::XML_SUCCESS) throw std::runtime_error("unable to load xml file");
         const tinyxml2::XMLElement* root = document.FirstChildElement("Zyl_semver");
         if (!root) throw std::runtime_error("unable to find root element");
@@ -173,16 +125,8 @@ void XmlFile::save(const std::string& fileName) const {
 
 void XmlFile::keepAsBackup(const std::string& fileName) const {
     reported(saveFailure, [&] {
-        std::string content;
-        const bool readable = readWhole(fileName, content);
-        for (unsigned number = 0;; ++number) {
-            const std::string backupName = fileName + ".bak" + (number == 0 ? "" : "." + std::to_string(number));
-            if (readable ? createBackup(backupName, content) : moveToBackup(fileName, backupName)) {
-                std::cerr << loadFailure << ": kept the old file as " << backupName << std::endl;
-                return;
-            }
-            if (errno != EEXIST) throw std::runtime_error("unable to keep the old file as " + backupName);
-        }
+        const std::string backup = keepBackup(fileName);
+        std::cerr << loadFailure << ": kept the old file as " << backup << std::endl;
     });
 }
 

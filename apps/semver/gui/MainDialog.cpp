@@ -33,8 +33,8 @@ MainDialog::MainDialog(const core::semver::VersionData& values)
     // Created in focus order: the identity fields, the counters, then the buttons.
     wxWindow* const identityLabels[] = {createLabel("Company name :"), createLabel("Product name :"),
                                         createLabel("Copyright :")};
-    wxWindow* const identityFields[] = {createTextField(&editData.companyName),
-                                        createTextField(&editData.productName),
+    wxTextCtrl* const companyField = createTextField(&editData.companyName);
+    wxWindow* const identityFields[] = {companyField, createTextField(&editData.productName),
                                         createTextField(&editData.copyright)};
     wxWindow* const numberLabels[] = {createLabel("Major"), createLabel("Minor"), createLabel("Patch"),
                                       createLabel("Build")};
@@ -73,8 +73,10 @@ MainDialog::MainDialog(const core::semver::VersionData& values)
     Fit();
     SendSizeEvent(wxSEND_EVENT_POST);
 
-    // The standard buttons take the focus when they are made; typing starts in the company name.
-    identityFields[0]->SetFocus();
+    // The standard buttons take the focus when they are made; typing starts in the company name and replaces
+    // it, on Windows too, whose text fields take the focus with the caret before their text.
+    companyField->SetFocus();
+    companyField->SelectAll();
 }
 
 MainDialog::~MainDialog() = default;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "VernickRun.h"
+#include "launcher/VernickRun.h"
 #include "core/SemVer.h"
 #include "zylTools/consoleWindow.h"
 

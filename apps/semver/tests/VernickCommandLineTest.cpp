@@ -1,5 +1,6 @@
 // The real program's command line: the logo line and the command lines that end the run at once.
 #include "VernickRunTest.h"
+#include "platformText.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST_F(VernickCommandLineTest, LogoLineIsTheOnlyOutput) {
     dir.write("version.xml", testsupport::storedXml);
     const testsupport::Finished finished = run({"-s"});
     EXPECT_EQ(finished.status, 0) << finished.err;
-    EXPECT_EQ(finished.out, logoLine);
+    EXPECT_EQ(finished.out, platformText(logoLine));
 }
 
 TEST_P(VernickRejectedTest, EndsWithStatus255AndTouchesNoFile) {
@@ -42,8 +43,8 @@ TEST_P(VernickRejectedTest, EndsWithStatus255AndTouchesNoFile) {
 
     const testsupport::Finished finished = run(GetParam().args);
     EXPECT_EQ(finished.status, 255);
-    EXPECT_EQ(finished.out, logoLine);
-    EXPECT_NE(finished.err.find(usage), std::string::npos) << finished.err;
+    EXPECT_EQ(finished.out, platformText(logoLine));
+    EXPECT_NE(finished.err.find(platformText(usage)), std::string::npos) << finished.err;
     EXPECT_NE(finished.err.find(GetParam().complaint), std::string::npos) << finished.err;
     EXPECT_EQ(testsupport::snapshotOf(dir), untouched);
 }

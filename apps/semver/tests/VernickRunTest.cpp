@@ -1,18 +1,28 @@
 #include "VernickRunTest.h"
 
+#ifndef _WIN32
 #include "XvfbServer.h"
+#endif
 
 namespace {
 
+#ifdef _WIN32
+// Under Wine the tests run on the display of the test command (xvfb-run), in UTC (TZ, which the Windows C
+// library reads too, is set for them by the build).
+void ensureDisplay() {}
+const std::vector<std::string> runEnvironment;
+#else
 // Started by the first test that runs the program, stopped when the test program ends.
 void ensureDisplay() { static testsupport::XvfbServer display; }
+const std::vector<std::string> runEnvironment = {"TZ=UTC", "NO_AT_BRIDGE=1"};
+#endif
 
 }  // namespace
 
 VernickRunTest::VernickRunTest() { ensureDisplay(); }
 
 testsupport::Launch VernickRunTest::vernick(const std::vector<std::string>& args) const {
-    testsupport::Launch launch{{VERNICK_PATH}, dir.path(), {"TZ=UTC", "NO_AT_BRIDGE=1"}};
+    testsupport::Launch launch{{VERNICK_PATH}, dir.path(), runEnvironment};
     launch.args.insert(launch.args.end(), args.begin(), args.end());
     return launch;
 }

@@ -3,6 +3,7 @@
 
 #include "HeaderFrame.h"
 #include "VernickRunTest.h"
+#include "platformText.h"
 #include "replaced.h"
 
 using testsupport::raisedXml;
@@ -64,6 +65,7 @@ TEST_F(VernickSilentRunTest, FailedHeaderEndsWithMinusOneAfterTheSave) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("version.h")));
 }
 
+#ifndef _WIN32
 // A file-size limit makes both writes fail after the load: the run reports them instead of being killed,
 // tries the header after the failed save, and leaves the old file as it was.
 TEST_F(VernickSilentRunTest, FileSizeLimitIsAReportedFailureOfBothFiles) {
@@ -79,6 +81,7 @@ TEST_F(VernickSilentRunTest, FileSizeLimitIsAReportedFailureOfBothFiles) {
     EXPECT_EQ(dir.read("version.xml"), storedXml);
     EXPECT_FALSE(std::filesystem::exists(dir.file("version.h")));
 }
+#endif
 
 // A counter at its largest value is never wrapped round to 0: the run refuses and writes nothing.
 TEST_F(VernickSilentRunTest, CounterAtItsLimitIsNotRaised) {
@@ -100,8 +103,8 @@ TEST_F(VernickSilentRunTest, CounterAtItsLimitIsNotRaised) {
         const auto untouched = testsupport::snapshotOf(dir);
         const testsupport::Finished finished = run(sample.args);
         EXPECT_EQ(finished.status, 255);
-        EXPECT_EQ(finished.out, logoLine);
-        EXPECT_EQ(finished.err, sample.line);
+        EXPECT_EQ(finished.out, platformText(logoLine));
+        EXPECT_EQ(finished.err, platformText(sample.line));
         EXPECT_EQ(testsupport::snapshotOf(dir), untouched);
     }
 }
@@ -115,6 +118,14 @@ std::string everyByteButMarkup() {
     return bytes;
 }
 
+#ifdef _WIN32
+// A Windows process has one encoding, the system's ANSI code page, which no environment variable changes.
+const std::vector<std::vector<std::string>> environments = {{}};
+#else
+const std::vector<std::vector<std::string>> environments = {
+    {"LANG=", "LC_ALL="}, {"LANG=C.UTF-8", "LC_ALL="}, {"LANG=en_US", "LC_ALL="}};
+#endif
+
 // A record of the tests' product with text, as it stands in the file, for its company name and copyright.
 std::string withTexts(const std::string& golden, const std::string& text) {
     return replaced(replaced(golden, "<companyName>Acme</companyName>", "<companyName>" + text + "</companyName>"),
@@ -127,13 +138,12 @@ std::string withTexts(const std::string& golden, const std::string& text) {
 TEST_F(VernickSilentRunTest, TextsKeepTheirBytesInEveryEnvironment) {
     const std::string texts[] = {"Soci\xc3\xa9t\xc3\xa9 \xe2\x82\xac", "\xc2\xa9 2024 Caf\xc3\xa9",
                                  "caf\xe9 \xff\xfe \xc3(", everyByteButMarkup(), std::string(70000, 'x') + "\xc3\xa9"};
-    for (const char* environment : {"LANG=", "LANG=C.UTF-8", "LANG=en_US"}) {
+    for (const auto& environment : environments) {
         for (const std::string& text : texts) {
-            SCOPED_TRACE(std::string(environment) + " " + text.substr(0, 20));
+            SCOPED_TRACE((environment.empty() ? "" : environment[0]) + " " + text.substr(0, 20));
             dir.write("version.xml", withTexts(storedXml, text));
             testsupport::Launch launch = vernick({"-s"});
-            launch.env.push_back(environment);
-            launch.env.push_back("LC_ALL=");
+            launch.env.insert(launch.env.end(), environment.begin(), environment.end());
             before = std::time(nullptr);
             const testsupport::Finished finished = testsupport::runToEnd(launch);
             after = std::time(nullptr);

@@ -1,4 +1,4 @@
-#include "Vernick.h"
+#include "gui/Vernick.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 #include "FolderSnapshot.h"
 #include "ScratchFolder.h"
-#include "VernickRun.h"
+#include "launcher/VernickRun.h"
 #include "VernickTexts.h"
 #include "VersionFiles.h"
 #include "replaced.h"

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -23,9 +24,12 @@ namespace {
 // Whichever program holds it, the message names none.
 const std::string heldMessage = "another run holds this folder";
 
-// The message that taking the lock for fileName with patience throws; empty once it is taken.
+// The message that taking the lock for fileName with patience throws; empty once it is taken. On a thread of
+// its own, as another run would: a Windows mutex lets its owning thread take it again.
 std::string tryLock(const std::string& fileName, std::chrono::milliseconds patience) {
-    return messageOf([&] { FolderLock lock(fileName, patience); });
+    std::string message;
+    std::thread([&] { message = messageOf([&] { FolderLock lock(fileName, patience); }); }).join();
+    return message;
 }
 
 }  // namespace
@@ -45,15 +49,18 @@ TEST(FolderLock, IsFreeAgainOnceReleased) {
     EXPECT_EQ(tryLock(folder.file("version.xml"), 0ms), "");
 }
 
+// The holder takes and releases the lock on one thread, as a run does.
 TEST(FolderLock, WaitsForAHolderThatLetsGo) {
     ScratchFolder folder;
-    auto first = std::make_unique<FolderLock>(folder.file("version.xml"), 0ms);
-    std::thread release([&first] {
+    std::promise<void> taken;
+    std::thread holder([&] {
+        FolderLock first(folder.file("version.xml"), 0ms);
+        taken.set_value();
         std::this_thread::sleep_for(200ms);
-        first.reset();
     });
-    EXPECT_EQ(tryLock(folder.file("version.xml"), 60s), "");
-    release.join();
+    taken.get_future().wait();
+    EXPECT_EQ(messageOf([&] { FolderLock lock(folder.file("version.xml"), 60s); }), "");
+    holder.join();
 }
 
 TEST(FolderLock, LocksNothingWhereThereIsNoFolder) {
@@ -61,6 +68,8 @@ TEST(FolderLock, LocksNothingWhereThereIsNoFolder) {
     EXPECT_EQ(tryLock(folder.file("missing/version.xml"), 0ms), "");
 }
 
+#ifndef _WIN32
+// Windows gives a started process no handle that was not made inheritable, which the lock's is not.
 TEST(FolderLock, IsNotKeptByAProcessTheHolderStarted) {
     ScratchFolder folder;
     auto first = std::make_unique<FolderLock>(folder.file("version.xml"), 0ms);
@@ -78,3 +87,4 @@ TEST(FolderLock, LocksTheFolderALinkedFileIsIn) {
     EXPECT_EQ(tryLock(folder.file("project/version.xml"), 0ms), heldMessage);
     EXPECT_EQ(folder.names("project"), std::vector<std::string>{"version.xml"});
 }
+#endif

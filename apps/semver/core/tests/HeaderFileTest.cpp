@@ -10,6 +10,7 @@
 #include "VersionValues.h"
 #include "core/HeaderFile.h"
 #include "core/SemVer.h"
+#include "platformText.h"
 #include "scopedEnvironment.h"
 
 using testsupport::ScratchFolder;
@@ -46,6 +47,13 @@ struct VersionLines {
 };
 
 void PrintTo(const VersionLines& versionLines, std::ostream* out) { *out << versionLines.name; }
+
+// The Windows C library's calendar starts in 1970: an earlier date is one it cannot show.
+#ifdef _WIN32
+const std::string beforeEpochText = "invalid date";
+#else
+const std::string beforeEpochText = "1969-12-31 - 23:59:59";
+#endif
 
 const VersionLines versionLines[] = {
     {"AllZero", makeData("", "", "", 0, 0, 0, 0, 0),
@@ -84,7 +92,7 @@ const VersionLines versionLines[] = {
      "static constexpr std::string_view fullVersion = \"2.0.1 b3\";\n"
      "static constexpr std::string_view longVersion = \"2.0.1\";\n"
      "static constexpr std::string_view shortVersion = \"2.0\";\n"
-     "static constexpr std::string_view buildDate = \"1969-12-31 - 23:59:59\";\n"
+     "static constexpr std::string_view buildDate = \"" + beforeEpochText + "\";\n"
      "\n"
      "static constexpr size_t majorVersion = 2;\n"
      "static constexpr size_t minorVersion = 0;\n"
@@ -105,7 +113,7 @@ protected:
 }  // namespace
 
 TEST_F(HeaderFileInUtc, WritesTwentySixLines) {
-    EXPECT_EQ(headerTop +
+    EXPECT_EQ(platformText(headerTop +
               "static constexpr std::string_view companyName = \"Zyl & Co\";\n"
               "static constexpr std::string_view productName = \"Vernick\";\n"
               "static constexpr std::string_view copyright = \"(c) 2024 Zyl\";\n"
@@ -119,7 +127,7 @@ TEST_F(HeaderFileInUtc, WritesTwentySixLines) {
               "static constexpr size_t minorVersion = 4;\n"
               "static constexpr size_t patchNumber = 7;\n"
               "static constexpr size_t buildNumber = 21;\n" +
-                  headerBottom,
+                  headerBottom),
               headerFor(makeData("Zyl & Co", "Vernick", "(c) 2024 Zyl", 1, 4, 7, 21, 1700000000)));
 }
 
@@ -143,7 +151,7 @@ TEST_F(HeaderFileInUtc, EscapesWhatAStringLiteralNeeds) {
     };
     for (const auto& sample : cases) {
         SCOPED_TRACE(sample.name);
-        EXPECT_EQ("static constexpr std::string_view companyName = \"" + sample.literal + "\";\n",
+        EXPECT_EQ(platformText("static constexpr std::string_view companyName = \"" + sample.literal + "\";\n"),
                   linesOf(headerFor(makeData(sample.text.c_str(), "", "", 1, 0, 0, 0, 0)), 12, 12));
     }
 }
@@ -156,19 +164,19 @@ TEST_F(HeaderFileInUtc, SameDataGivesSameBytes) {
 TEST_F(HeaderFileInUtc, DateOutsideTheCalendarIsNamedSo) {
     for (const std::int64_t buildDate : {INT64_MAX, INT64_MIN}) {
         SCOPED_TRACE(buildDate);
-        EXPECT_EQ("static constexpr std::string_view buildDate = \"invalid date\";\n",
+        EXPECT_EQ(platformText("static constexpr std::string_view buildDate = \"invalid date\";\n"),
                   linesOf(headerFor(makeData("", "", "", 1, 0, 1, 78, buildDate)), 19, 19));
     }
 }
 
 TEST(HeaderFile, DateIsLocalTime) {
     const scopedEnvironment twoHoursEast({{"TZ", "EET-2"}});
-    EXPECT_EQ("static constexpr std::string_view buildDate = \"1970-01-01 - 02:00:00\";\n",
+    EXPECT_EQ(platformText("static constexpr std::string_view buildDate = \"1970-01-01 - 02:00:00\";\n"),
               linesOf(headerFor(makeData("", "", "", 0, 0, 0, 0, 0)), 19, 19));
 }
 
 TEST_P(HeaderFileVersionLines, WritesNumbersInFull) {
-    EXPECT_EQ(GetParam().lines16To24, linesOf(headerFor(GetParam().data), 16, 24));
+    EXPECT_EQ(platformText(GetParam().lines16To24), linesOf(headerFor(GetParam().data), 16, 24));
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, HeaderFileVersionLines, testing::ValuesIn(versionLines),

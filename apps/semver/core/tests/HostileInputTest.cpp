@@ -12,6 +12,7 @@
 #include "FailureLines.h"
 #include "Outcome.h"
 #include "ScratchFolder.h"
+#include "platformText.h"
 #include "VersionValues.h"
 #include "core/SemVer.h"
 #include "core/XmlFile.h"
@@ -172,5 +173,5 @@ TEST(HostileVersionFileSave, WritesBytesThatAreNotTextUnchanged) {
 
     XmlFile(&record).save(folder.file("version.xml"));
 
-    EXPECT_NE(std::string::npos, folder.read("version.xml").find("<companyName>" + notText + "</companyName>\n"));
+    EXPECT_NE(std::string::npos, folder.read("version.xml").find(platformText("<companyName>" + notText + "</companyName>\n")));
 }

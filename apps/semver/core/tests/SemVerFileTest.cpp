@@ -123,7 +123,11 @@ TEST_P(SemVerBackup, SaveTakesTheFirstFreeBackupName) {
     folder.write("version.xml", GetParam().content);
     folder.write("version.xml.bak", "an older backup");
     std::filesystem::create_directory(folder.file("version.xml.bak.1"));
+#ifdef _WIN32
+    std::filesystem::create_directory(folder.file("version.xml.bak.2"));
+#else
     std::filesystem::create_symlink("elsewhere", folder.file("version.xml.bak.2"));
+#endif
     errorsOf(&SemVer::load);
 
     EXPECT_EQ(backupKept("version.xml.bak.3"), errorsOf(&SemVer::save));
@@ -138,6 +142,7 @@ TEST_P(SemVerBackup, SaveTakesTheFirstFreeBackupName) {
 INSTANTIATE_TEST_SUITE_P(Files, SemVerBackup, testing::ValuesIn(unloadables),
                          [](const testing::TestParamInfo<Unloadable>& info) { return std::string(info.param.name); });
 
+#ifndef _WIN32
 // What is no regular file is not read, and nothing may replace it: a FIFO would have the load wait for a writer.
 TEST_F(SemVerInScratchFolder, LoadRefusesWhatIsNoRegularFile) {
     const struct {
@@ -166,6 +171,7 @@ TEST_F(SemVerInScratchFolder, LoadRefusesWhatIsNoRegularFile) {
     EXPECT_FALSE(record.refusedFile());
     EXPECT_EQ(std::vector<std::string>{"version.xml"}, folder.names());
 }
+#endif
 
 TEST_F(SemVerInScratchFolder, WriteHeaderLeavesLoadedAlone) {
     for (const bool loaded : {false, true}) {

@@ -5,6 +5,7 @@
 
 #include "Outcome.h"
 #include "ScratchFolder.h"
+#include "platformText.h"
 #include "VersionValues.h"
 #include "core/SemVer.h"
 #include "core/XmlFile.h"
@@ -46,7 +47,7 @@ TEST(XmlFileSave, WritesFourteenIndentedLines) {
     SemVer record;
     record.data = makeData("Zyl & Co", "", "<c> 2024", 1, 4, 7, 4294967296u, -1);
     XmlFile(&record).save(folder.file("version.xml"));
-    EXPECT_EQ("<Zyl_semver Version=\"1.0.0\">\n"
+    EXPECT_EQ(platformText("<Zyl_semver Version=\"1.0.0\">\n"
               "    <General>\n"
               "        <companyName>Zyl &amp; Co</companyName>\n"
               "        <productName></productName>\n"
@@ -59,7 +60,7 @@ TEST(XmlFileSave, WritesFourteenIndentedLines) {
               "        <build>4294967296</build>\n"
               "        <buildDate>-1</buildDate>\n"
               "    </Build>\n"
-              "</Zyl_semver>\n",
+              "</Zyl_semver>\n"),
               folder.read("version.xml"));
     EXPECT_EQ(std::vector<std::string>{"version.xml"}, folder.names());
 }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
 
 #include "HeaderFrame.h"
+#include "platformText.h"
 #include "replaced.h"
 
 namespace testsupport {
@@ -59,6 +61,25 @@ std::string withCounters(const std::string& golden, std::uint64_t major, std::ui
                     "@BUILD@", std::to_string(build));
 }
 
+namespace {
+
+// The seconds since the epoch of a UTC date text shaped "2020-09-13 - 12:26:40", counted here: Windows's C
+// library has neither strptime nor timegm.
+std::int64_t secondsOfUtcText(const std::string& text) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    std::sscanf(text.c_str(), "%d-%d-%d - %d:%d:%d", &year, &month, &day, &hour, &minute, &second);
+    // Days from 1970-01-01 in the proleptic Gregorian calendar, with years starting in March.
+    const std::int64_t y = year - (month <= 2);
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yearOfEra = y - era * 400;
+    const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const std::int64_t days = era * 146097 + dayOfEra - 719468;
+    return days * 86400 + hour * 3600 + minute * 60 + second;
+}
+
+}  // namespace
+
 std::string dateIn(const std::string& file) {
     static const std::regex seconds("<buildDate>(-?[0-9]+)</buildDate>");
     static const std::regex text("buildDate = \"([0-9]{4}-[0-9]{2}-[0-9]{2} - [0-9]{2}:[0-9]{2}:[0-9]{2})\"");
@@ -74,7 +95,7 @@ std::int64_t expectSavedWithRunDate(const std::string& saved, const std::string&
         ADD_FAILURE() << "no build date was saved:\n" << saved;
         return 0;
     }
-    EXPECT_EQ(saved, replaced(expected, "@DATE@", date));
+    EXPECT_EQ(saved, platformText(replaced(expected, "@DATE@", date)));
     const std::int64_t seconds = std::stoll(date);
     EXPECT_GE(seconds, before);
     EXPECT_LE(seconds, after);
@@ -87,10 +108,8 @@ void expectHeaderWithDate(const std::string& header, const std::string& expected
         ADD_FAILURE() << "no build date was written:\n" << header;
         return;
     }
-    EXPECT_EQ(header, replaced(expected, "@DATE@", text));
-    std::tm fields{};
-    strptime(text.c_str(), "%Y-%m-%d - %H:%M:%S", &fields);
-    EXPECT_EQ(static_cast<std::int64_t>(timegm(&fields)), date) << text;
+    EXPECT_EQ(header, platformText(replaced(expected, "@DATE@", text)));
+    EXPECT_EQ(secondsOfUtcText(text), date) << text;
 }
 
 }  // namespace testsupport

@@ -4,16 +4,16 @@
 
 #include <wx/app.h>
 
-class VernickRun;
+class DialogSession;
 
 class Vernick : public wxApp {
 public:
-    // Runs the toolkit for run with only the program's name as its command line:
+    // Runs the toolkit for session with only the program's name as its command line:
     // the toolkit's own options do not exist in this program. The exit status: -1 when the exit hook could
     // not write a file or the toolkit could not start.
-    static int run(VernickRun& run, char* programName);
+    static int run(DialogSession& session, char* programName);
     // The run that the next OnInit shows; run() sets it, and so do tests that call the hooks themselves.
-    static void attach(VernickRun* run);
+    static void attach(DialogSession* session);
 
     ~Vernick() override;
 

@@ -1,4 +1,4 @@
-#include "DisplayServer.h"
+#include "launcher/DisplayServer.h"
 
 #include <dlfcn.h>
 #include <pthread.h>

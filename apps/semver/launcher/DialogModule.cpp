@@ -1,4 +1,4 @@
-#include "DialogModule.h"
+#include "launcher/DialogModule.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -19,7 +19,7 @@ std::string executableFolder() {
 
 }  // namespace
 
-int DialogModule::run(VernickRun& run, char* programName) {
+int DialogModule::run(DialogSession& session, char* programName) {
     const std::string path = executableFolder() + VERNICK_DIALOG_MODULE;
     // Bound lazily and into the global scope, as if the executable had linked it: binding all of the toolkit's
     // symbols at once would cost tens of milliseconds. Never unloaded: the toolkit's exit handlers live in it.
@@ -30,5 +30,5 @@ int DialogModule::run(VernickRun& run, char* programName) {
         std::cerr << "unable to show the dialog: " << (why ? why : "the dialog module has no entry") << std::endl;
         return -1;
     }
-    return entry(&run, programName);
+    return entry(&session, programName);
 }

@@ -10,6 +10,7 @@ public:
     // none as well. When a Wayland compositor is named but does not answer, the toolkit is told to use X
     // (GDK_BACKEND=x11, unless already set), so that it does not wait for that compositor either. With both
     // unset, the answer costs nothing. Asked once per process: an X connection that it opens stays open until
-    // the process ends.
+    // the process ends. On Windows: true when a window can be created, which a desktop always allows (Wine
+    // without an X display does not).
     static bool reachable();
 };

@@ -1,3 +1,3 @@
-#include "VernickRun.h"
+#include "launcher/VernickRun.h"
 
 int main(int argc, char** argv) { return VernickRun::main(argc, argv); }

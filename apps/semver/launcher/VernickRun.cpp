@@ -1,4 +1,4 @@
-#include "VernickRun.h"
+#include "launcher/VernickRun.h"
 
 #include <chrono>
 #include <clocale>
@@ -9,8 +9,9 @@
 #include <limits>
 #include <string>
 
-#include "DialogModule.h"
-#include "DisplayServer.h"
+#include "launcher/ConsoleOutput.h"
+#include "launcher/DialogModule.h"
+#include "launcher/DisplayServer.h"
 #include "core/AtomicFile.h"
 #include "core/BuildClock.h"
 #include "core/FolderLock.h"
@@ -55,6 +56,7 @@ int VernickRun::main(int argc, char** argv) {
     // numbers, dates and messages keep the "C" conventions.
     std::setlocale(LC_CTYPE, "");
 
+    ConsoleOutput::connect();
     logConsole = std::make_unique<zylTools::logConsoleGUI>("");
     std::cout << "Zyl semVer (v " << version::fullVersion << ")" << std::endl;
     if (!core::semver::BuildClock::checkEnvironment()) return -1;  // before the record reads the clock
@@ -114,6 +116,8 @@ bool VernickRun::start() {
     raise(data, data.build);
     return true;
 }
+
+core::semver::VersionData& VernickRun::record() { return core::semver::SemVer::instance()->data; }
 
 bool VernickRun::needsDialog() const { return !(core::semver::SemVer::instance()->loaded && switches.silentSwitch); }
 

@@ -6,14 +6,14 @@
 #include <chrono>
 #include <memory>
 
-#include "CommandLine.h"
-#include "core/VersionData.h"
+#include "DialogSession.h"
+#include "launcher/CommandLine.h"
 
 namespace core::semver {
 class FolderLock;
 }
 
-class VernickRun {
+class VernickRun : public DialogSession {
 public:
     // The whole program: logo line, command line, then the run; its exit status (0, or -1 for any failure).
     static int main(int argc, char** argv);
@@ -21,19 +21,21 @@ public:
     // lockPatience: how long start() waits for another run on the folder before it gives up; long enough for a
     // parallel build's silent runs to queue behind one another, bounded for a dialog that someone left open.
     explicit VernickRun(const CommandLine& switches, std::chrono::milliseconds lockPatience = std::chrono::seconds(60));
-    ~VernickRun();
+    virtual ~VernickRun();
 
     // Takes the folder, loads version.xml and raises the counters. False, after one line on stderr and with no
     // file written, when another run keeps the folder, version.xml is no regular file, or a counter to raise is
     // already at its largest value.
-    bool start();
+    bool start() override;
     // False only for a silent run whose version.xml loaded: its values are accepted without being shown.
-    bool needsDialog() const;
+    bool needsDialog() const override;
     // The values as loaded, before this run's increments: what a dialog that is not accepted puts back.
-    const core::semver::VersionData& loadedValues() const { return loaded; }
+    const core::semver::VersionData& loadedValues() const override { return loaded; }
+    // The version record singleton's values.
+    core::semver::VersionData& record() override;
     // Saves version.xml and, with --release, writes version.h, then lets other runs have the folder;
     // -1 when either write failed, else 0.
-    int finish();
+    int finish() override;
 
 private:
     const CommandLine switches;

@@ -1,7 +1,8 @@
-#include "CommandLine.h"
+#include "launcher/CommandLine.h"
 
 #include <cctype>
-#include <iostream>
+
+#include "launcher/ConsoleOutput.h"
 
 namespace {
 
@@ -33,10 +34,18 @@ const Switch* byLongName(const std::string& name) {
     return nullptr;
 }
 
+// The program's name as the usage shows it: "Vernick" on Windows too, without folder or ".exe".
 std::string baseName(const char* path) {
-    const std::string name = path ? path : "Vernick";
-    const auto slash = name.rfind('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
+    std::string name = path ? path : "Vernick";
+#ifdef _WIN32
+    name = name.substr(name.find_last_of("/\\") + 1);
+    const std::size_t stem = name.size() >= 4 ? name.size() - 4 : 0;
+    std::string suffix = name.substr(stem);
+    for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return suffix == ".exe" ? name.substr(0, stem) : name;
+#else
+    return name.substr(name.rfind('/') + 1);
+#endif
 }
 
 }  // namespace
@@ -97,8 +106,6 @@ bool CommandLine::parse(int argc, const char* const* argv) {
         }
     }
     if (!help && error.empty()) return true;
-    std::cerr << usage(baseName(argc > 0 ? argv[0] : nullptr));
-    if (!error.empty()) std::cerr << error << "\n";
-    std::cerr.flush();
+    ConsoleOutput::showUsage(usage(baseName(argc > 0 ? argv[0] : nullptr)) + (error.empty() ? "" : error + "\n"));
     return false;
 }

@@ -1,0 +1,57 @@
+#include "core/FileContents.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace core::semver {
+
+namespace {
+
+FileContents::state stateOf(const std::string& name) {
+    struct stat status;
+    if (stat(name.c_str(), &status) == 0)
+        return S_ISREG(status.st_mode) ? FileContents::state::read : FileContents::state::notRegular;
+    if (errno == ENOENT || errno == ENOTDIR) return FileContents::state::missing;
+    return errno == ELOOP ? FileContents::state::notRegular : FileContents::state::unreadable;
+}
+
+}  // namespace
+
+FileContents readFileContents(const std::string& name) {
+    FileContents result;
+    result.found = stateOf(name);
+    if (result.found != FileContents::state::read) return result;
+    // Without O_NONBLOCK the open itself would wait on a FIFO that took the file's place since the look above.
+    const int descriptor = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        result.found = errno == ENOENT ? FileContents::state::missing : FileContents::state::unreadable;
+        return result;
+    }
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(descriptor);
+        result.found = FileContents::state::notRegular;
+        return result;
+    }
+    if (status.st_size > 0) result.bytes.reserve(static_cast<std::size_t>(status.st_size));
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t length = read(descriptor, chunk, sizeof chunk);
+        if (length > 0) {
+            result.bytes.append(chunk, static_cast<std::size_t>(length));
+        } else if (length == 0) {
+            break;
+        } else if (errno != EINTR) {
+            result.found = FileContents::state::unreadable;
+            result.bytes = std::string();
+            break;
+        }
+    }
+    close(descriptor);
+    return result;
+}
+
+}  // namespace core::semver

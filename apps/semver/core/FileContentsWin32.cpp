@@ -1,0 +1,51 @@
+#include <windows.h>
+
+#include "core/FileContents.h"
+#include "core/WidePath.h"
+
+namespace core::semver {
+
+FileContents readFileContents(const std::string& name) {
+    FileContents result;
+    const std::wstring wide = widePath(name);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        const bool absent = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        result.found = absent ? FileContents::state::missing : FileContents::state::unreadable;
+        return result;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        result.found = FileContents::state::notRegular;
+        return result;
+    }
+    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        const bool absent = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        result.found = absent ? FileContents::state::missing : FileContents::state::unreadable;
+        return result;
+    }
+    // Devices such as NUL or CON and pipes open like files; only a file on a disk is read.
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        result.found = FileContents::state::notRegular;
+        return result;
+    }
+    result.found = FileContents::state::read;
+    char chunk[1 << 16];
+    for (DWORD length = 0;;) {
+        if (!ReadFile(file, chunk, sizeof chunk, &length, nullptr)) {
+            result.found = FileContents::state::unreadable;
+            result.bytes = std::string();
+            break;
+        }
+        if (length == 0) break;
+        result.bytes.append(chunk, length);
+    }
+    CloseHandle(file);
+    return result;
+}
+
+}  // namespace core::semver

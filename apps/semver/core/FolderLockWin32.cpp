@@ -1,0 +1,74 @@
+#include "core/FolderLock.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cwchar>
+#include <stdexcept>
+
+#include "core/LinkTarget.h"
+#include "core/WidePath.h"
+
+// Windows locks byte ranges of files, not folders, and version.xml itself is replaced by each save. So the
+// folder is stood for by a named mutex, whose name comes from the folder's final path: every way of naming
+// one folder (relative, short names, another letter case) meets in it. The system releases it when its
+// holder ends, however it ends, and it leaves nothing on disk.
+
+namespace core::semver {
+
+namespace {
+
+// The folder's path as the file system resolves it; empty when the folder cannot be opened.
+std::wstring finalPath(const std::string& folder) {
+    const HANDLE handle = CreateFileW(widePath(folder).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return {};
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
+    if (length >= path.size()) {
+        path.resize(length);
+        length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
+    }
+    CloseHandle(handle);
+    path.resize(length < path.size() ? length : 0);
+    return path;
+}
+
+// A mutex name holds no backslash and at most MAX_PATH characters, so the path goes in as a hash; the
+// letter case of a path does not name another folder.
+std::wstring mutexName(const std::wstring& path) {
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const wchar_t c : path) {
+        hash ^= static_cast<std::uint16_t>(towupper(c));
+        hash *= 1099511628211ull;
+    }
+    wchar_t name[64];
+    std::swprintf(name, 64, L"Global\\Vernick-%016llx", static_cast<unsigned long long>(hash));
+    return name;
+}
+
+}  // namespace
+
+FolderLock::FolderLock(const std::string& fileName, std::chrono::milliseconds patience) {
+    const std::string target = linkTarget(fileName);
+    const auto slash = target.find_last_of("/\\");
+    const std::wstring path = finalPath(slash == std::string::npos ? "." : target.substr(0, slash + 1));
+    if (path.empty()) return;
+    const HANDLE handle = CreateMutexW(nullptr, FALSE, mutexName(path).c_str());
+    if (handle == nullptr) throw std::runtime_error("the system refused the folder's lock");
+    // An abandoned mutex is one whose holder died: the folder is free.
+    const DWORD waited = WaitForSingleObject(handle, static_cast<DWORD>(patience.count()));
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        CloseHandle(handle);
+        throw std::runtime_error("another run holds this folder");
+    }
+    mutex = handle;
+}
+
+FolderLock::~FolderLock() {
+    if (mutex == nullptr) return;
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+}
+
+}  // namespace core::semver

@@ -1,0 +1,61 @@
+// Both writers on Windows: the new file has the platform's CR LF line ends; a read-only file, a folder in
+// the file's place or a missing folder leave everything as it was and no temporary.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Outcome.h"
+#include "ScratchFolder.h"
+#include "core/AtomicFile.h"
+
+using core::semver::AtomicFile;
+using testsupport::ScratchFolder;
+
+namespace {
+
+const std::string oldContent = "old content\r\n";
+
+}  // namespace
+
+TEST(FileReplacementWin32, ReplacesTheWholeFileWithCrLfLineEnds) {
+    ScratchFolder folder;
+    folder.write("target", oldContent + oldContent);
+    EXPECT_TRUE(AtomicFile(folder.file("target")).replace("one\ntwo\n\nend"));
+    EXPECT_EQ(folder.read("target"), "one\r\ntwo\r\n\r\nend");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"target"});
+}
+
+TEST(FileReplacementWin32, CreatesAMissingFile) {
+    ScratchFolder folder;
+    EXPECT_TRUE(AtomicFile(folder.file("new")).replace("x\n"));
+    EXPECT_EQ(folder.read("new"), "x\r\n");
+}
+
+TEST(FileReplacementWin32, RefusalsLeaveEverythingAsItWas) {
+    ScratchFolder folder;
+    folder.write("readOnly", oldContent);
+    SetFileAttributesW(std::filesystem::path(folder.file("readOnly")).c_str(), FILE_ATTRIBUTE_READONLY);
+    std::filesystem::create_directory(folder.file("folder"));
+    const struct {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"readOnly", folder.file("readOnly")},
+        {"folderInItsPlace", folder.file("folder")},
+        {"missingFolder", folder.file("missing/target")},
+    };
+    for (const auto& sample : cases) {
+        SCOPED_TRACE(sample.name);
+        EXPECT_FALSE(AtomicFile(sample.path).replace("new\n"));
+    }
+    EXPECT_EQ(folder.read("readOnly"), oldContent);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.file("folder")));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"folder", "readOnly"}));
+    SetFileAttributesW(std::filesystem::path(folder.file("readOnly")).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(FileReplacementWin32, WritesADeviceInPlace) {
+    EXPECT_TRUE(AtomicFile("NUL").replace("gone\n"));
+}

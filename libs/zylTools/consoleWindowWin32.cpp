@@ -1,0 +1,10 @@
+#include "consoleWindow.h"
+
+#include <windows.h>
+
+namespace zylTools::consoleWindow {
+
+bool attached() { return GetConsoleWindow() != nullptr; }
+void release() { FreeConsole(); }
+
+}  // namespace zylTools::consoleWindow
