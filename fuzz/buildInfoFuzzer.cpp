@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "buildInfo.h"
-#include "support/fuzzCheck.h"
-#include "support/fuzzFolder.h"
-#include "support/silencedStream.h"
+#include "fuzzCheck.h"
+#include "fuzzFolder.h"
+#include "silencedStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     static const silencedStream quietErrors(std::cerr);

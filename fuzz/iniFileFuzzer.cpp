@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "support/fuzzCheck.h"
-#include "support/fuzzFolder.h"
-#include "support/silencedStream.h"
+#include "fuzzCheck.h"
+#include "fuzzFolder.h"
+#include "silencedStream.h"
 #include "zyl_toolsBox/iniFile.h"
 #include "zyl_toolsBox/trim.h"
 

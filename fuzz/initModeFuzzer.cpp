@@ -10,10 +10,10 @@
 #include "buildInfo.h"
 #include "commandOptions.h"
 #include "initMode.h"
-#include "support/fuzzCheck.h"
-#include "support/fuzzFolder.h"
-#include "support/silencedStream.h"
-#include "support/streamRedirect.h"
+#include "fuzzCheck.h"
+#include "fuzzFolder.h"
+#include "silencedStream.h"
+#include "streamRedirect.h"
 
 namespace {
 

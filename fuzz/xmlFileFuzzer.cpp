@@ -11,9 +11,9 @@
 
 #include "core/SemVer.h"
 #include "core/XmlFile.h"
-#include "support/fuzzCheck.h"
-#include "support/fuzzFolder.h"
-#include "support/silencedStream.h"
+#include "fuzzCheck.h"
+#include "fuzzFolder.h"
+#include "silencedStream.h"
 
 using core::semver::SemVer;
 using core::semver::VersionData;

@@ -1,10 +1,10 @@
-#include "support/fuzzFolder.h"
+#include "fuzzFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-#include "support/fuzzCheck.h"
+#include "fuzzCheck.h"
 
 fuzzFolder::fuzzFolder(const std::string& harness) {
     const char* tmp = std::getenv("TMPDIR");

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <streambuf>
 
-#include "support/streamRedirect.h"
+#include "streamRedirect.h"
 
 class silencedStream {
 public:

@@ -1,4 +1,4 @@
-#include "support/streamRedirect.h"
+#include "streamRedirect.h"
 
 streamRedirect::streamRedirect(std::ios& stream, std::streambuf* buffer)
     : stream(stream), original(stream.rdbuf(buffer)) {}
