@@ -11,7 +11,7 @@
 #include "commandOptions.h"
 #include "initMode.h"
 #include "fuzzCheck.h"
-#include "fuzzFolder.h"
+#include "ScratchFolder.h"
 #include "silencedStream.h"
 #include "streamRedirect.h"
 
@@ -37,9 +37,10 @@ const std::string startingFile =
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     static const silencedStream quietErrors(std::cerr);
-    static const fuzzFolder folder("initModeFuzzer");
+    static const testsupport::ScratchFolder folder;
     commandOptions options;
-    options.confFileName = folder.write("appVersion.conf", startingFile);
+    folder.write("appVersion.conf", startingFile);
+    options.confFileName = folder.file("appVersion.conf");
 
     std::istringstream answers(std::string(reinterpret_cast<const char*>(bytes), size));
     {
