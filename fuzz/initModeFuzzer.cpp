@@ -13,7 +13,7 @@
 #include "fuzzCheck.h"
 #include "ScratchFolder.h"
 #include "silencedStream.h"
-#include "streamRedirect.h"
+#include "streamCapture.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     std::istringstream answers(std::string(reinterpret_cast<const char*>(bytes), size));
     {
-        const streamRedirect input(std::cin, answers.rdbuf());
+        const streamCapture input(std::cin, answers.rdbuf());
         const silencedStream quietOutput(std::cout);
         try {
             initMode run(options);
