@@ -1,6 +1,7 @@
 #include "incrementMode.h"
 
 #include <exception>
+#include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <limits>
@@ -10,6 +11,20 @@
 #include "buildClock.h"
 #include "confLock.h"
 #include "zyl_toolsBox/atomicFile.h"
+
+namespace {
+
+// True when both names reach one file, through links, hard links or spellings of one path.
+bool sameFile(const std::filesystem::path& first, const std::filesystem::path& second) {
+    std::error_code error;
+    if (std::filesystem::equivalent(first, second, error)) return true;
+    const std::filesystem::path firstPath = std::filesystem::weakly_canonical(first, error);
+    if (error) return false;
+    const std::filesystem::path secondPath = std::filesystem::weakly_canonical(second, error);
+    return !error && firstPath == secondPath;
+}
+
+}  // namespace
 
 void writeHeaderFile(const std::string& headerFileName, const buildInfo& info) {
     prepareHeaderFile(headerFileName, info)->commit();
@@ -55,6 +70,8 @@ std::unique_ptr<zyl_toolsBox::atomicFile> prepareHeaderFile(const std::string& h
 incrementMode::incrementMode(const commandOptions& options) {
     std::cout << "Auto-increment mode\n";
     const buildClock clock;  // an invalid SOURCE_DATE_EPOCH ends the run before any file is touched
+    if (sameFile(options.headerFileName, options.confFileName))
+        throw std::runtime_error("Unable to write header file: it is the configuration file");
     confLock lock(options.confFileName);
     const storedBuildInfo stored = readStoredBuildInfo(options.confFileName);
     info = stored.record();

@@ -21,6 +21,16 @@
 
 namespace {
 
+// True when both names reach one file, through links, hard links or spellings of one path.
+bool sameFile(const std::filesystem::path& first, const std::filesystem::path& second) {
+    std::error_code error;
+    if (std::filesystem::equivalent(first, second, error)) return true;
+    const std::filesystem::path firstPath = std::filesystem::weakly_canonical(first, error);
+    if (error) return false;
+    const std::filesystem::path secondPath = std::filesystem::weakly_canonical(second, error);
+    return !error && firstPath == secondPath;
+}
+
 // Statics are destroyed in the reverse order of their initialisation. Touching the record's holder
 // here, ahead of logConsole, makes the log console go first at exit and the version record after it.
 const bool recordOutlivesConsole = (core::semver::SemVer::holder(), true);
@@ -97,6 +107,13 @@ bool VernickRun::start() {
     }
 
     auto& record = core::semver::SemVer::instance();
+    if (switches.releaseSwitch && sameFile(record->headerFileName, record->fileName)) {
+        // The header would be written over the record it was made from.
+        std::cerr << "unable to write header file: " << record->headerFileName << " is the same file as "
+                  << record->fileName << std::endl;
+        folderLock.reset();
+        return false;
+    }
     record->load();
     if (record->refusedFile()) {
         folderLock.reset();
