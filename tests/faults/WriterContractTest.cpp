@@ -27,9 +27,11 @@ struct Writer {
     bool (*replace)(const std::string& path, const std::string& content);
 };
 
-bool buildmarkReplace(const std::string& path, const std::string& content) {
+// Prepares, writes and commits with one program's writer; false when it throws.
+template <class File>
+bool replaceWith(const std::string& path, const std::string& content) {
     try {
-        zyl_toolsBox::atomicFile file(path, "failed");
+        File file(path, "failed");
         file.write(content);
         file.commit();
         return true;
@@ -38,11 +40,8 @@ bool buildmarkReplace(const std::string& path, const std::string& content) {
     }
 }
 
-bool vernickReplace(const std::string& path, const std::string& content) {
-    return core::semver::AtomicFile(path).replace(content);
-}
-
-const Writer writers[] = {{"Buildmark", buildmarkReplace}, {"Vernick", vernickReplace}};
+const Writer writers[] = {{"Buildmark", replaceWith<zyl_toolsBox::atomicFile>},
+                          {"Vernick", replaceWith<core::semver::AtomicFile>}};
 
 struct stat statusOf(const std::string& path) {
     struct stat status {};

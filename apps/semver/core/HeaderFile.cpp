@@ -129,8 +129,9 @@ void HeaderFile::write(const std::string& fileName) const {
          << "static constexpr size_t buildNumber = " << counter(data.build) << ";\n"
          << rule
          << "}      // namespace version\n";
-    AtomicFile file(fileName);
-    if (!file.replace(text.str())) throw std::runtime_error(file.failure("unable to create header file"));
+    AtomicFile file(fileName, "unable to create header file");
+    file.write(text.str());
+    file.commit();
 }
 
 }  // namespace core::semver
