@@ -1,5 +1,6 @@
 #include "incrementMode.h"
 
+#include <ctime>
 #include <exception>
 #include <iomanip>
 #include <iostream>
@@ -11,12 +12,25 @@
 #include "confLock.h"
 #include "zyl_toolsBox/atomicFile.h"
 
+namespace {
+
+// The clock's time now in the strftime pattern; a fixed time is one the calendar shows, and so is the
+// system's.
+std::string timeText(const buildClock& clock, const char* pattern) {
+    std::tm shown{};
+    clock.calendar(clock.now(), shown);
+    char text[32];
+    return std::string(text, std::strftime(text, sizeof text, pattern, &shown));
+}
+
+}  // namespace
+
 void writeHeaderFile(const std::string& headerFileName, const buildInfo& info) {
     prepareHeaderFile(headerFileName, info)->commit();
 }
 
 std::unique_ptr<zyl_toolsBox::atomicFile> prepareHeaderFile(const std::string& headerFileName, const buildInfo& info) {
-    const std::string guard = "APPVERSION_" + buildClock().now("%Y%m%d%H%M%S") + "_H";
+    const std::string guard = "APPVERSION_" + timeText(buildClock(), "%Y%m%d%H%M%S") + "_H";
     const std::string shortVersion = std::to_string(info.majorVersion) + "." + std::to_string(info.minorVersion);
     const std::string longVersion =
         shortVersion + "." + std::to_string(info.majorRevision) + "." + std::to_string(info.minorRevision);
@@ -61,7 +75,7 @@ incrementMode::incrementMode(const commandOptions& options) {
     if (info.buildNumber == std::numeric_limits<std::int32_t>::max())
         throw std::overflow_error("Build number overflow: " + std::to_string(info.buildNumber) + " cannot be raised");
     ++info.buildNumber;
-    info.buildDate = clock.now("%Y-%m-%d %H:%M:%S");  // %F %T, which the Windows C library lacks
+    info.buildDate = timeText(clock, "%Y-%m-%d %H:%M:%S");  // %F %T, which the Windows C library lacks
     // Both files are written before either is committed, so that the disk takes them in one go. A header
     // that cannot be written still leaves the configuration raised, as when the two are written in turn.
     const auto conf = prepareBuildInfo(options.confFileName, info);

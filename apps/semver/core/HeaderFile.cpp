@@ -20,7 +20,7 @@ namespace {
 // absurd date never stops the program.
 std::string dateText(std::int64_t buildDate) {
     std::tm calendar{};
-    if (!BuildClock::calendar(buildDate, calendar)) return "invalid date";
+    if (!BuildClock().calendar(buildDate, calendar)) return "invalid date";
     char buffer[100];
     return std::string(buffer, std::strftime(buffer, sizeof buffer, "%Y-%m-%d - %H:%M:%S", &calendar));
 }
