@@ -1,5 +1,6 @@
 #include "incrementMode.h"
 
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <iomanip>
@@ -24,6 +25,15 @@ bool sameFile(const std::filesystem::path& first, const std::filesystem::path& s
     return !error && firstPath == secondPath;
 }
 
+// The clock's time now in the strftime pattern; a fixed time is one the calendar shows, and so is the
+// system's.
+std::string timeText(const buildClock& clock, const char* pattern) {
+    std::tm shown{};
+    clock.calendar(clock.now(), shown);
+    char text[32];
+    return std::string(text, std::strftime(text, sizeof text, pattern, &shown));
+}
+
 }  // namespace
 
 void writeHeaderFile(const std::string& headerFileName, const buildInfo& info) {
@@ -31,7 +41,7 @@ void writeHeaderFile(const std::string& headerFileName, const buildInfo& info) {
 }
 
 std::unique_ptr<zyl_toolsBox::atomicFile> prepareHeaderFile(const std::string& headerFileName, const buildInfo& info) {
-    const std::string guard = "APPVERSION_" + buildClock().now("%Y%m%d%H%M%S") + "_H";
+    const std::string guard = "APPVERSION_" + timeText(buildClock(), "%Y%m%d%H%M%S") + "_H";
     const std::string shortVersion = std::to_string(info.majorVersion) + "." + std::to_string(info.minorVersion);
     const std::string longVersion =
         shortVersion + "." + std::to_string(info.majorRevision) + "." + std::to_string(info.minorRevision);
@@ -70,15 +80,17 @@ std::unique_ptr<zyl_toolsBox::atomicFile> prepareHeaderFile(const std::string& h
 incrementMode::incrementMode(const commandOptions& options) {
     std::cout << "Auto-increment mode\n";
     const buildClock clock;  // an invalid SOURCE_DATE_EPOCH ends the run before any file is touched
+    confLock lock(options.confFileName);
+    // Under the lock: on Windows the comparison opens both files, which would keep another run from
+    // replacing them.
     if (sameFile(options.headerFileName, options.confFileName))
         throw std::runtime_error("Unable to write header file: it is the configuration file");
-    confLock lock(options.confFileName);
     const storedBuildInfo stored = readStoredBuildInfo(options.confFileName);
     info = stored.record();
     if (info.buildNumber == std::numeric_limits<std::int32_t>::max())
         throw std::overflow_error("Build number overflow: " + std::to_string(info.buildNumber) + " cannot be raised");
     ++info.buildNumber;
-    info.buildDate = clock.now("%Y-%m-%d %H:%M:%S");  // %F %T, which the Windows C library lacks
+    info.buildDate = timeText(clock, "%Y-%m-%d %H:%M:%S");  // %F %T, which the Windows C library lacks
     // Both files are written before either is committed, so that the disk takes them in one go. A header
     // that cannot be written still leaves the configuration raised, as when the two are written in turn.
     const auto conf = prepareBuildInfo(options.confFileName, info);

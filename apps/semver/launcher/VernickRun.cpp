@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <stdexcept>
 #include <string>
 
 #include "launcher/ConsoleOutput.h"
@@ -40,7 +41,7 @@ std::unique_ptr<zylTools::logConsoleGUI> logConsole;
 // Adds one to counter and stamps the build date with the build clock's time.
 void raise(core::semver::VersionData& data, std::uint64_t& counter) {
     ++counter;
-    data.buildDate = core::semver::BuildClock::now();
+    data.buildDate = core::semver::BuildClock().now();
 }
 
 // False, after a line on stderr, when counter cannot be raised without wrapping round to 0.
@@ -69,7 +70,13 @@ int VernickRun::main(int argc, char** argv) {
     ConsoleOutput::connect();
     logConsole = std::make_unique<zylTools::logConsoleGUI>("");
     std::cout << "Zyl semVer (v " << version::fullVersion << ")" << std::endl;
-    if (!core::semver::BuildClock::checkEnvironment()) return -1;  // before the record reads the clock
+    // Before the record reads the clock: an invalid SOURCE_DATE_EPOCH is one line and the end of the run.
+    try {
+        core::semver::BuildClock().now();
+    } catch (const std::invalid_argument& error) {
+        std::cerr << error.what() << std::endl;
+        return -1;
+    }
     core::semver::SemVer::instance();
 
     CommandLine switches;
