@@ -9,7 +9,7 @@ packages=(
   build-essential cmake pkg-config ninja-build
   libwxgtk3.2-dev libgtk-3-dev libtinyxml2-dev
   libgtest-dev googletest
-  clang libclang-rt-14-dev valgrind
+  clang clang-format libclang-rt-14-dev valgrind
   xvfb xauth xdotool openbox wmctrl x11-utils x11-xkb-utils
   file dpkg-dev lintian man-db
   locales

@@ -5,7 +5,8 @@
 # with nothing to do, leaves it. Last, it gives the build a CI run's number.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+# The example is a Linux build: the Windows libraries' cross-build (minutes, once) is not needed here.
+VT_WINDOWS_DEPS_SKIP=1 scripts/install-deps.sh
 
 tools=build/example/tools
 prefix=$PWD/build/example/prefix

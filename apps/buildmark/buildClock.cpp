@@ -5,30 +5,43 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr const char* variable = "SOURCE_DATE_EPOCH";
+
+// Why value cannot be the fixed time.
+std::invalid_argument invalid(const char* value) {
+    return std::invalid_argument(std::string("Invalid ") + variable + " \"" + value +
+                                 "\": expected seconds since 1970-01-01 00:00:00 UTC, in digits, of a date"
+                                 " that the calendar can show");
+}
+
+}  // namespace
 
 buildClock::buildClock() {
-    const char* variable = "SOURCE_DATE_EPOCH";
     const char* value = std::getenv(variable);
     if (!value || !*value) return;
     const char* end = value + std::strlen(value);
     std::time_t seconds = 0;
     const auto [stop, error] = std::from_chars(value, end, seconds);
-    // from_chars takes a minus sign, which the variable's rules do not allow. A year that an int cannot hold
-    // could be neither a build date nor a guard: strftime would print it wrapped round.
-    if (*value < '0' || *value > '9' || error != std::errc() || stop != end || !gmtime_r(&seconds, &fixedTime) ||
-        fixedTime.tm_year > INT_MAX - 1900)
-        throw std::invalid_argument(std::string("Invalid ") + variable + " \"" + value +
-                                    "\": expected seconds since 1970-01-01 00:00:00 UTC, in digits, of a date"
-                                    " that the calendar can show");
+    // from_chars takes a minus sign, which the variable's rules do not allow.
+    if (*value < '0' || *value > '9' || error != std::errc() || stop != end) throw invalid(value);
     fixed = true;
+    fixedTime = static_cast<std::int64_t>(seconds);
+    // A date that the calendar cannot show could be neither a build date nor a guard.
+    std::tm shown{};
+    if (!calendar(fixedTime, shown)) throw invalid(value);
 }
 
-std::string buildClock::now(const char* pattern) const {
-    std::tm shown = fixedTime;
-    if (!fixed) {
-        const std::time_t seconds = std::time(nullptr);
-        localtime_r(&seconds, &shown);
-    }
-    char text[32];
-    return std::string(text, std::strftime(text, sizeof text, pattern, &shown));
+std::int64_t buildClock::now() const {
+    return fixed ? fixedTime : static_cast<std::int64_t>(std::time(nullptr));
+}
+
+bool buildClock::calendar(std::int64_t seconds, std::tm& out) const {
+    const auto time = static_cast<std::time_t>(seconds);
+    const bool converted = fixed ? gmtime_r(&time, &out) != nullptr : localtime_r(&time, &out) != nullptr;
+    // strftime would print a year beyond an int wrapped round.
+    return converted && out.tm_year <= INT_MAX - 1900;
 }

@@ -1,17 +1,19 @@
 #pragma once
-// The exclusive advisory lock that serialises runs working on one configuration file.
-// It locks the folder that holds the file, so no lock file is ever left in the user's folder.
+// The exclusive advisory lock that serialises runs working on one configuration file, held for as long as
+// the object lives, so that runs follow one another instead of reading what another run is writing.
+// It locks the folder that holds the file, so no lock file is ever left behind, and the system drops it
+// when a run dies.
 
 #include <chrono>
 #include <string>
 
 class confLock {
 public:
-    // Waits up to `patience` for the lock on the folder of the file that `confFileName` points to;
-    // throws std::runtime_error "Unable to lock conf file" then, and the same followed by ": " and the
-    // system's reason when the folder exists but cannot be locked (one the user may write but not read). A missing folder holds no file to protect, and is
-    // not locked.
-    explicit confLock(const std::string& confFileName, std::chrono::milliseconds patience = std::chrono::seconds(60));
+    // Waits up to `patience` for the lock on the folder of the file that `fileName` points to; throws
+    // std::runtime_error "Unable to lock conf file" then, followed by ": " and the system's reason when the
+    // folder exists but cannot be locked (one the user may write but not read). A missing folder holds no
+    // file to protect, and is not locked.
+    explicit confLock(const std::string& fileName, std::chrono::milliseconds patience = std::chrono::seconds(60));
     confLock(const confLock&) = delete;
     confLock& operator=(const confLock&) = delete;
     // Releases the lock.

@@ -11,10 +11,14 @@
 
 // Windows locks byte ranges of files, not folders, and the configuration itself is replaced on each
 // write. So the folder is stood for by a named mutex, whose name comes from the folder's final path:
-// every way of naming one folder (relative, short names, links, letters of another case) meets in it.
+// every way of naming one folder (relative, short names, links, another letter case) meets in it.
 // The system releases it when its holder ends, however it ends, and it leaves nothing on disk.
 
 namespace {
+
+// What a run is told when another run holds the folder, and when the system refuses its lock.
+constexpr const char* heldText = "Unable to lock conf file";
+constexpr const char* refusedText = "Unable to lock conf file";
 
 // The folder's path as the file system resolves it; empty when the folder cannot be opened.
 std::wstring finalPath(const std::string& folder) {
@@ -33,11 +37,12 @@ std::wstring finalPath(const std::string& folder) {
     return path;
 }
 
-// A mutex name holds no backslash and at most MAX_PATH characters, so the path goes in as a hash.
+// A mutex name holds no backslash and at most MAX_PATH characters, so the path goes in as a hash; the
+// letter case of a path does not name another folder.
 std::wstring mutexName(const std::wstring& path) {
     std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
     for (const wchar_t c : path) {
-        hash ^= static_cast<std::uint16_t>(c);
+        hash ^= static_cast<std::uint16_t>(towupper(c));
         hash *= 1099511628211ull;
     }
     wchar_t name[64];
@@ -47,19 +52,18 @@ std::wstring mutexName(const std::wstring& path) {
 
 }  // namespace
 
-confLock::confLock(const std::string& confFileName, std::chrono::milliseconds patience) {
-    const std::string target = zyl_toolsBox::linkTarget(confFileName);
+confLock::confLock(const std::string& fileName, std::chrono::milliseconds patience) {
+    const std::string target = zyl_toolsBox::linkTarget(fileName);
     const auto slash = target.find_last_of("/\\");
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const std::wstring path = finalPath(folder);
+    const std::wstring path = finalPath(slash == std::string::npos ? "." : target.substr(0, slash + 1));
     if (path.empty()) return;
     const HANDLE handle = CreateMutexW(nullptr, FALSE, mutexName(path).c_str());
-    if (handle == nullptr) throw std::runtime_error("Unable to lock conf file");
+    if (handle == nullptr) throw std::runtime_error(refusedText);
     // An abandoned mutex is one whose holder died: the folder is free.
     const DWORD waited = WaitForSingleObject(handle, static_cast<DWORD>(patience.count()));
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
         CloseHandle(handle);
-        throw std::runtime_error("Unable to lock conf file");
+        throw std::runtime_error(heldText);
     }
     mutex = handle;
 }

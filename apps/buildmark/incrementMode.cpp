@@ -1,6 +1,8 @@
 #include "incrementMode.h"
 
+#include <ctime>
 #include <exception>
+#include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <limits>
@@ -11,12 +13,35 @@
 #include "confLock.h"
 #include "zyl_toolsBox/atomicFile.h"
 
+namespace {
+
+// True when both names reach one file, through links, hard links or spellings of one path.
+bool sameFile(const std::filesystem::path& first, const std::filesystem::path& second) {
+    std::error_code error;
+    if (std::filesystem::equivalent(first, second, error)) return true;
+    const std::filesystem::path firstPath = std::filesystem::weakly_canonical(first, error);
+    if (error) return false;
+    const std::filesystem::path secondPath = std::filesystem::weakly_canonical(second, error);
+    return !error && firstPath == secondPath;
+}
+
+// The clock's time now in the strftime pattern; a fixed time is one the calendar shows, and so is the
+// system's.
+std::string timeText(const buildClock& clock, const char* pattern) {
+    std::tm shown{};
+    clock.calendar(clock.now(), shown);
+    char text[32];
+    return std::string(text, std::strftime(text, sizeof text, pattern, &shown));
+}
+
+}  // namespace
+
 void writeHeaderFile(const std::string& headerFileName, const buildInfo& info) {
     prepareHeaderFile(headerFileName, info)->commit();
 }
 
 std::unique_ptr<zyl_toolsBox::atomicFile> prepareHeaderFile(const std::string& headerFileName, const buildInfo& info) {
-    const std::string guard = "APPVERSION_" + buildClock().now("%Y%m%d%H%M%S") + "_H";
+    const std::string guard = "APPVERSION_" + timeText(buildClock(), "%Y%m%d%H%M%S") + "_H";
     const std::string shortVersion = std::to_string(info.majorVersion) + "." + std::to_string(info.minorVersion);
     const std::string longVersion =
         shortVersion + "." + std::to_string(info.majorRevision) + "." + std::to_string(info.minorRevision);
@@ -56,12 +81,16 @@ incrementMode::incrementMode(const commandOptions& options) {
     std::cout << "Auto-increment mode\n";
     const buildClock clock;  // an invalid SOURCE_DATE_EPOCH ends the run before any file is touched
     confLock lock(options.confFileName);
+    // Under the lock: on Windows the comparison opens both files, which would keep another run from
+    // replacing them.
+    if (sameFile(options.headerFileName, options.confFileName))
+        throw std::runtime_error("Unable to write header file: it is the configuration file");
     const storedBuildInfo stored = readStoredBuildInfo(options.confFileName);
     info = stored.record();
     if (info.buildNumber == std::numeric_limits<std::int32_t>::max())
         throw std::overflow_error("Build number overflow: " + std::to_string(info.buildNumber) + " cannot be raised");
     ++info.buildNumber;
-    info.buildDate = clock.now("%Y-%m-%d %H:%M:%S");  // %F %T, which the Windows C library lacks
+    info.buildDate = timeText(clock, "%Y-%m-%d %H:%M:%S");  // %F %T, which the Windows C library lacks
     // Both files are written before either is committed, so that the disk takes them in one go. A header
     // that cannot be written still leaves the configuration raised, as when the two are written in turn.
     const auto conf = prepareBuildInfo(options.confFileName, info);

@@ -33,13 +33,53 @@ HANDLE handleOf(int descriptor) {
     return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
 }
 
+// Writes all of text, in pieces that one call can take.
+bool writeAll(int descriptor, const std::string& text) {
+    const HANDLE handle = handleOf(descriptor);
+    for (std::size_t written = 0; written < text.size();) {
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(text.size() - written, 1u << 30));
+        DWORD chunk = 0;
+        if (!WriteFile(handle, text.data() + written, wanted, &chunk, nullptr) || chunk == 0) return false;
+        written += chunk;
+    }
+    return true;
+}
+
+// A name that is a device ("CON", "NUL", "\\.\pipe\...") rather than a file on disk.
+bool isDevice(const std::wstring& name) {
+    const HANDLE handle = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    const DWORD type = GetFileType(handle);
+    CloseHandle(handle);
+    return type != FILE_TYPE_DISK;
+}
+
+// A descriptor for handle, or -1 with the handle closed.
+int descriptorOf(HANDLE handle) {
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | _O_WRONLY);
+    if (descriptor < 0) CloseHandle(handle);
+    return descriptor;
+}
+
 }  // namespace
 
 atomicFile::atomicFile(const std::string& name, std::string failure)
     : target(linkTarget(name)), failureMessage(std::move(failure)) {
-    // A read-only file stays as it is, as when opening it for writing fails.
-    const DWORD attributes = GetFileAttributesW(widePath(target).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) fail();
+    const std::wstring wide = widePath(target);
+    if (wide.empty()) fail();
+    // A device takes the bytes in place, as a redirection writes them.
+    if (isDevice(wide)) {
+        const HANDLE device = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, 0, nullptr);
+        if (device == INVALID_HANDLE_VALUE || (descriptor = descriptorOf(device)) < 0) fail();
+        return;
+    }
+    // A read-only file stays as it is, as when opening it for writing fails; so does a folder.
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0)
+        fail();
     const auto slash = target.find_last_of("/\\");
     const auto folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string prefix = folder + "." + target.substr(slash + 1) + ".";
@@ -54,9 +94,8 @@ atomicFile::atomicFile(const std::string& name, std::string failure)
             if (GetLastError() == ERROR_FILE_EXISTS) continue;
             fail();
         }
-        descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | _O_WRONLY);
+        descriptor = descriptorOf(handle);
         if (descriptor < 0) {
-            CloseHandle(handle);
             DeleteFileW(widePath(candidate).c_str());
             fail();
         }
@@ -73,16 +112,18 @@ atomicFile::~atomicFile() {
 
 void atomicFile::write(const std::string& contents) {
     const std::string text = withTextLineEnds(contents);
-    const HANDLE handle = handleOf(descriptor);
-    for (size_t written = 0; written < text.size();) {
-        const DWORD wanted = static_cast<DWORD>(std::min<size_t>(text.size() - written, 1u << 30));
-        DWORD chunk = 0;
-        if (!WriteFile(handle, text.data() + written, wanted, &chunk, nullptr) || chunk == 0) fail();
-        written += chunk;
+    if (temporary.empty()) {
+        pending = text;
+        return;
     }
+    if (!writeAll(descriptor, text)) fail();
 }
 
 void atomicFile::commit() {
+    if (temporary.empty()) {
+        if (!writeAll(descriptor, pending)) fail();
+        return;
+    }
     if (!FlushFileBuffers(handleOf(descriptor))) fail();
     const int closing = descriptor;
     descriptor = -1;

@@ -25,11 +25,14 @@ namespace fs = std::filesystem;
 struct Writer {
     const char* name;
     bool (*replace)(const std::string& path, const std::string& content);
+    void (*commitOneOfTwo)(const ScratchFolder& folder);
 };
 
-bool buildmarkReplace(const std::string& path, const std::string& content) {
+// Prepares, writes and commits with one program's writer; false when it throws.
+template <class File>
+bool replaceWith(const std::string& path, const std::string& content) {
     try {
-        zyl_toolsBox::atomicFile file(path, "failed");
+        File file(path, "failed");
         file.write(content);
         file.commit();
         return true;
@@ -38,11 +41,28 @@ bool buildmarkReplace(const std::string& path, const std::string& content) {
     }
 }
 
-bool vernickReplace(const std::string& path, const std::string& content) {
-    return core::semver::AtomicFile(path).replace(content);
+// Writes "record" and "header" before committing either, then commits the record alone, as a run whose
+// header fails after both were written does.
+template <class File>
+void commitOneOfTwo(const ScratchFolder& folder) {
+    {
+        File record(folder.file("record"), "failed");
+        File header(folder.file("header"), "failed");
+        record.write("new record");
+        header.write("new header");
+        EXPECT_EQ(folder.names().size(), 4u) << "both temporaries beside their files";
+        EXPECT_EQ(folder.read("record"), "old");
+        record.commit();
+        EXPECT_EQ(folder.read("record"), "new record");
+        EXPECT_EQ(folder.read("header"), "old");
+    }
+    EXPECT_EQ(folder.read("header"), "old");
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"header", "record"}));
 }
 
-const Writer writers[] = {{"Buildmark", buildmarkReplace}, {"Vernick", vernickReplace}};
+const Writer writers[] = {
+    {"Buildmark", replaceWith<zyl_toolsBox::atomicFile>, commitOneOfTwo<zyl_toolsBox::atomicFile>},
+    {"Vernick", replaceWith<core::semver::AtomicFile>, commitOneOfTwo<core::semver::AtomicFile>}};
 
 struct stat statusOf(const std::string& path) {
     struct stat status {};
@@ -57,6 +77,12 @@ struct Case {
 };
 
 const Case cases[] = {
+    {"writes two files before committing either; the one left uncommitted stays as it was",
+     [](const ScratchFolder& folder, const Writer& writer) {
+         folder.write("record", "old");
+         folder.write("header", "old");
+         writer.commitOneOfTwo(folder);
+     }},
     {"keeps an existing file's mode",
      [](const ScratchFolder& folder, const Writer& writer) {
          folder.write("file", "old");

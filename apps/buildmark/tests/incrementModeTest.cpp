@@ -163,6 +163,15 @@ TEST(incrementMode, reportsAHeaderInAMissingFolderAfterSavingTheConfiguration) {
                         {{"appVersion.conf", raisedConf}}));
 }
 
+// A header written over the configuration would lose the record, and the next run would start again from 1.
+TEST(incrementMode, refusesAHeaderThatIsTheConfiguration) {
+    const std::string refused = "Unable to write header file: it is the configuration file\n";
+    for (const char* header : {"appVersion.conf", "./appVersion.conf"}) {
+        expectRun(increment(header, {"-i", "-o", header}, {{"appVersion.conf", completeConf}}, refused, 255,
+                            {{"appVersion.conf", completeConf}}));
+    }
+}
+
 TEST(incrementMode, usesTheFilesTheCommandLineNames) {
     const runCase cases[] = {
         increment("last -f wins", {"-f", "a.conf", "-f", "b.conf", "-o", "out.h", "-i"}, {{"b.conf", completeConf}}, "",

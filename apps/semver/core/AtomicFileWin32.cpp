@@ -1,34 +1,41 @@
 #include "core/AtomicFile.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <random>
 
+#include "core/LinkTarget.h"
 #include "core/WidePath.h"
-
-// Windows replaces a file in one step with MoveFileExW within its folder; write-through returns once the
-// rename is on disk. Its text files end their lines with CR LF, which the content gets here.
 
 namespace core::semver {
 
 namespace {
 
-// Enough tries that a clash with the temporaries of other runs cannot fail a write.
+// Enough tries that a clash with temporaries of other runs cannot fail a write.
 constexpr int attempts = 100;
 
-std::string withTextLineEnds(std::string_view content) {
+// `contents` with the platform's text line ends, as a text stream would write them.
+std::string withTextLineEnds(const std::string& contents) {
     std::string text;
-    text.reserve(content.size() + content.size() / 16);
-    for (const char c : content) {
+    text.reserve(contents.size() + contents.size() / 16);
+    for (const char c : contents) {
         if (c == '\n') text += '\r';
         text += c;
     }
     return text;
 }
 
-bool writeAll(HANDLE handle, const std::string& text) {
+HANDLE handleOf(int descriptor) {
+    return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+}
+
+// Writes all of text, in pieces that one call can take.
+bool writeAll(int descriptor, const std::string& text) {
+    const HANDLE handle = handleOf(descriptor);
     for (std::size_t written = 0; written < text.size();) {
         const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(text.size() - written, 1u << 30));
         DWORD chunk = 0;
@@ -48,49 +55,84 @@ bool isDevice(const std::wstring& name) {
     return type != FILE_TYPE_DISK;
 }
 
+// A descriptor for handle, or -1 with the handle closed.
+int descriptorOf(HANDLE handle) {
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | _O_WRONLY);
+    if (descriptor < 0) CloseHandle(handle);
+    return descriptor;
+}
+
 }  // namespace
 
-AtomicFile::AtomicFile(std::string fileName) : fileName(std::move(fileName)) {}
-
-AtomicFile::~AtomicFile() = default;
-
-bool AtomicFile::replace(std::string_view content) {
-    const std::wstring target = widePath(fileName);
-    if (target.empty()) return false;
-    const std::string text = withTextLineEnds(content);
-    if (isDevice(target)) {
-        const HANDLE device = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+AtomicFile::AtomicFile(const std::string& name, std::string failure)
+    : target(linkTarget(name)), failureMessage(std::move(failure)) {
+    const std::wstring wide = widePath(target);
+    if (wide.empty()) fail();
+    // A device takes the bytes in place, as a redirection writes them.
+    if (isDevice(wide)) {
+        const HANDLE device = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                           OPEN_EXISTING, 0, nullptr);
-        if (device == INVALID_HANDLE_VALUE) return false;
-        const bool written = writeAll(device, text);
-        return CloseHandle(device) && written;
+        if (device == INVALID_HANDLE_VALUE || (descriptor = descriptorOf(device)) < 0) fail();
+        return;
     }
     // A read-only file stays as it is, as when opening it for writing fails; so does a folder.
-    const DWORD attributes = GetFileAttributesW(target.c_str());
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0)
-        return false;
-
-    const auto slash = fileName.find_last_of("/\\");
-    const std::string prefix = fileName.substr(0, slash + 1) + "." + fileName.substr(slash + 1) + ".";
+        fail();
+    const auto slash = target.find_last_of("/\\");
+    const auto folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string prefix = folder + "." + target.substr(slash + 1) + ".";
     std::random_device seed;
     for (int attempt = 0; attempt < attempts; ++attempt) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(seed()));
-        const std::wstring temporary = widePath(prefix + suffix);
-        const HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        const std::string candidate = prefix + suffix;
+        const HANDLE handle = CreateFileW(widePath(candidate).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                           FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             if (GetLastError() == ERROR_FILE_EXISTS) continue;
-            return false;
+            fail();
         }
-        bool ok = writeAll(handle, text) && FlushFileBuffers(handle);
-        ok = CloseHandle(handle) && ok;
-        ok = ok && MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-        if (!ok) DeleteFileW(temporary.c_str());
-        return ok;
+        descriptor = descriptorOf(handle);
+        if (descriptor < 0) {
+            DeleteFileW(widePath(candidate).c_str());
+            fail();
+        }
+        temporary = candidate;
+        return;
     }
-    return false;
+    fail();
+}
+
+AtomicFile::~AtomicFile() {
+    if (descriptor >= 0) _close(descriptor);
+    if (!temporary.empty()) DeleteFileW(widePath(temporary).c_str());
+}
+
+void AtomicFile::write(const std::string& contents) {
+    const std::string text = withTextLineEnds(contents);
+    if (temporary.empty()) {
+        pending = text;
+        return;
+    }
+    if (!writeAll(descriptor, text)) fail();
+}
+
+void AtomicFile::commit() {
+    if (temporary.empty()) {
+        if (!writeAll(descriptor, pending)) fail();
+        return;
+    }
+    if (!FlushFileBuffers(handleOf(descriptor))) fail();
+    const int closing = descriptor;
+    descriptor = -1;
+    if (_close(closing) != 0) fail();
+    // Renames within one folder replace the old file in one step; write-through returns once it is on disk.
+    if (!MoveFileExW(widePath(temporary).c_str(), widePath(target).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        fail();
+    temporary.clear();
 }
 
 // Windows has neither file size limit signals nor SIGPIPE: a failed write is already just an error.

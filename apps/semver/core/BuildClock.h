@@ -1,7 +1,7 @@
 #pragma once
-// The clock that stamps build dates. A reproducible build fixes it with SOURCE_DATE_EPOCH (seconds since
-// 1970-01-01 00:00:00 UTC), so that rebuilds from the same sources give the same bytes; dates are then shown
-// in UTC, so that every time zone gives the same text too.
+// The clock that stamps a run: the system's time now, or the time that a reproducible build fixes with
+// SOURCE_DATE_EPOCH (seconds since 1970-01-01 00:00:00 UTC) so that rebuilds from the same sources give the
+// same bytes. A fixed time is shown in UTC, so that every time zone gives the same text too.
 
 #include <cstdint>
 #include <ctime>
@@ -10,15 +10,20 @@ namespace core::semver {
 
 class BuildClock {
 public:
-    // Seconds since the epoch: SOURCE_DATE_EPOCH when it is set and not empty, else the system clock.
-    // Throws std::invalid_argument, naming the variable and its value, when that value is anything but
-    // decimal digits of a number that time_t holds.
-    static std::int64_t now();
-    // seconds as calendar time: UTC when SOURCE_DATE_EPOCH is set and not empty, else local time.
-    // False when the calendar cannot hold it, or its year an int.
-    static bool calendar(std::int64_t seconds, std::tm& out);
-    // False, after one line on standard error naming the variable and its value, when now() would throw.
-    static bool checkEnvironment();
+    // Reads SOURCE_DATE_EPOCH; unset or empty leaves the system clock in charge. Throws
+    // std::invalid_argument, naming the variable and its value, when that value is anything but decimal
+    // digits of a number that time_t holds.
+    BuildClock();
+
+    // Seconds since the epoch: the fixed time, or the system clock's.
+    std::int64_t now() const;
+    // seconds as calendar time: UTC when the time is fixed, else local time. False when the calendar cannot
+    // hold it, or its year an int.
+    bool calendar(std::int64_t seconds, std::tm& out) const;
+
+private:
+    bool fixed = false;
+    std::int64_t fixedTime = 0;
 };
 
 }  // namespace core::semver

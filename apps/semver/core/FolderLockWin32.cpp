@@ -9,19 +9,24 @@
 #include "core/LinkTarget.h"
 #include "core/WidePath.h"
 
-// Windows locks byte ranges of files, not folders, and version.xml itself is replaced by each save. So the
-// folder is stood for by a named mutex, whose name comes from the folder's final path: every way of naming
-// one folder (relative, short names, another letter case) meets in it. The system releases it when its
-// holder ends, however it ends, and it leaves nothing on disk.
+// Windows locks byte ranges of files, not folders, and version.xml itself is replaced on each
+// write. So the folder is stood for by a named mutex, whose name comes from the folder's final path:
+// every way of naming one folder (relative, short names, links, another letter case) meets in it.
+// The system releases it when its holder ends, however it ends, and it leaves nothing on disk.
 
 namespace core::semver {
 
 namespace {
 
+// What a run is told when another run holds the folder, and when the system refuses its lock.
+constexpr const char* heldText = "another run holds this folder";
+constexpr const char* refusedText = "the system refused the folder's lock";
+
 // The folder's path as the file system resolves it; empty when the folder cannot be opened.
 std::wstring finalPath(const std::string& folder) {
-    const HANDLE handle = CreateFileW(widePath(folder).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = CreateFileW(widePath(folder).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return {};
     std::wstring path(MAX_PATH, L'\0');
     DWORD length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
@@ -55,12 +60,12 @@ FolderLock::FolderLock(const std::string& fileName, std::chrono::milliseconds pa
     const std::wstring path = finalPath(slash == std::string::npos ? "." : target.substr(0, slash + 1));
     if (path.empty()) return;
     const HANDLE handle = CreateMutexW(nullptr, FALSE, mutexName(path).c_str());
-    if (handle == nullptr) throw std::runtime_error("the system refused the folder's lock");
+    if (handle == nullptr) throw std::runtime_error(refusedText);
     // An abandoned mutex is one whose holder died: the folder is free.
     const DWORD waited = WaitForSingleObject(handle, static_cast<DWORD>(patience.count()));
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
         CloseHandle(handle);
-        throw std::runtime_error("another run holds this folder");
+        throw std::runtime_error(heldText);
     }
     mutex = handle;
 }

@@ -20,7 +20,7 @@ namespace {
 // absurd date never stops the program.
 std::string dateText(std::int64_t buildDate) {
     std::tm calendar{};
-    if (!BuildClock::calendar(buildDate, calendar)) return "invalid date";
+    if (!BuildClock().calendar(buildDate, calendar)) return "invalid date";
     char buffer[100];
     return std::string(buffer, std::strftime(buffer, sizeof buffer, "%Y-%m-%d - %H:%M:%S", &calendar));
 }
@@ -129,8 +129,9 @@ void HeaderFile::write(const std::string& fileName) const {
          << "static constexpr size_t buildNumber = " << counter(data.build) << ";\n"
          << rule
          << "}      // namespace version\n";
-    AtomicFile file(fileName);
-    if (!file.replace(text.str())) throw std::runtime_error(file.failure("unable to create header file"));
+    AtomicFile file(fileName, "unable to create header file");
+    file.write(text.str());
+    file.commit();
 }
 
 }  // namespace core::semver

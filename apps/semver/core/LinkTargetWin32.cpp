@@ -2,11 +2,6 @@
 
 namespace core::semver {
 
-// Windows has no names of open streams.
-int streamOf(const std::string&) {
-    return -1;
-}
-
 // Windows links need privileges to create and are rare in a source tree; the file system follows
 // them when the file is read, and a replacement puts a plain file in the link's place.
 std::string linkTarget(const std::string& name) {

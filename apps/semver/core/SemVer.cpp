@@ -11,7 +11,6 @@ namespace core::semver {
 
 namespace {
 
-constexpr const char* headerFile = "version.h";
 
 }  // namespace
 
@@ -59,7 +58,7 @@ void SemVer::save() {
 
 bool SemVer::writeHeader() {
     try {
-        HeaderFile(this).write(headerFile);
+        HeaderFile(this).write(headerFileName);
         return true;
     } catch (const std::exception& error) {
         std::cerr << "unable to write header file: " << error.what() << std::endl;

@@ -30,8 +30,9 @@ public:
     // Writes version.h from data. Never throws; false (after a line on stderr) when it failed.
     bool writeHeader();
 
-    // The record's file, in the working directory.
+    // The record's file and the header's, in the working directory.
     static constexpr const char* fileName = "version.xml";
+    static constexpr const char* headerFileName = "version.h";
 
     VersionData data;
     bool loaded = false;

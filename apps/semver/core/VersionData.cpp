@@ -6,7 +6,7 @@
 
 namespace core::semver {
 
-VersionData::VersionData() : buildDate(BuildClock::now()) {}
+VersionData::VersionData() : buildDate(BuildClock().now()) {}
 
 namespace {
 

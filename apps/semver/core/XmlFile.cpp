@@ -117,9 +117,9 @@ void XmlFile::save(const std::string& fileName) const {
         // Printed to memory exactly as SaveFile prints it, so that the file can be replaced in one step.
         tinyxml2::XMLPrinter printer(nullptr, false);
         document.Print(&printer);
-        const std::string_view text(printer.CStr(), static_cast<std::size_t>(printer.CStrSize() - 1));
-        AtomicFile file(fileName);
-        if (!file.replace(text)) throw std::runtime_error(file.failure("save xml file error"));
+        AtomicFile file(fileName, "save xml file error");
+        file.write(std::string(printer.CStr(), static_cast<std::size_t>(printer.CStrSize() - 1)));
+        file.commit();
     });
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <stdexcept>
 #include <string>
 
 #include "launcher/ConsoleOutput.h"
@@ -21,6 +22,16 @@
 
 namespace {
 
+// True when both names reach one file, through links, hard links or spellings of one path.
+bool sameFile(const std::filesystem::path& first, const std::filesystem::path& second) {
+    std::error_code error;
+    if (std::filesystem::equivalent(first, second, error)) return true;
+    const std::filesystem::path firstPath = std::filesystem::weakly_canonical(first, error);
+    if (error) return false;
+    const std::filesystem::path secondPath = std::filesystem::weakly_canonical(second, error);
+    return !error && firstPath == secondPath;
+}
+
 // Statics are destroyed in the reverse order of their initialisation. Touching the record's holder
 // here, ahead of logConsole, makes the log console go first at exit and the version record after it.
 const bool recordOutlivesConsole = (core::semver::SemVer::holder(), true);
@@ -30,7 +41,7 @@ std::unique_ptr<zylTools::logConsoleGUI> logConsole;
 // Adds one to counter and stamps the build date with the build clock's time.
 void raise(core::semver::VersionData& data, std::uint64_t& counter) {
     ++counter;
-    data.buildDate = core::semver::BuildClock::now();
+    data.buildDate = core::semver::BuildClock().now();
 }
 
 // False, after a line on stderr, when counter cannot be raised without wrapping round to 0.
@@ -59,7 +70,13 @@ int VernickRun::main(int argc, char** argv) {
     ConsoleOutput::connect();
     logConsole = std::make_unique<zylTools::logConsoleGUI>("");
     std::cout << "Zyl semVer (v " << version::fullVersion << ")" << std::endl;
-    if (!core::semver::BuildClock::checkEnvironment()) return -1;  // before the record reads the clock
+    // Before the record reads the clock: an invalid SOURCE_DATE_EPOCH is one line and the end of the run.
+    try {
+        core::semver::BuildClock().now();
+    } catch (const std::invalid_argument& error) {
+        std::cerr << error.what() << std::endl;
+        return -1;
+    }
     core::semver::SemVer::instance();
 
     CommandLine switches;
@@ -97,6 +114,13 @@ bool VernickRun::start() {
     }
 
     auto& record = core::semver::SemVer::instance();
+    if (switches.releaseSwitch && sameFile(record->headerFileName, record->fileName)) {
+        // The header would be written over the record it was made from.
+        std::cerr << "unable to write header file: " << record->headerFileName << " is the same file as "
+                  << record->fileName << std::endl;
+        folderLock.reset();
+        return false;
+    }
     record->load();
     if (record->refusedFile()) {
         folderLock.reset();

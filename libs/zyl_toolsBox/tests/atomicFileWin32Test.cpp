@@ -62,3 +62,7 @@ TEST(atomicFileWin32, leavesNoTemporaryWhenItFailsOrIsAbandoned) {
     EXPECT_EQ(folder.read("kept.txt"), "old");
     EXPECT_EQ(folder.names(), (names{"folder.txt", "kept.txt"}));
 }
+
+TEST(atomicFileWin32, writesADeviceInPlace) {
+    write("NUL", "gone\n");
+}

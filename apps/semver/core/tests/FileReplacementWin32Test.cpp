@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "Outcome.h"
@@ -17,19 +18,31 @@ namespace {
 
 const std::string oldContent = "old content\r\n";
 
+// Prepares, writes and commits; false when the writer throws.
+bool replaced(const std::string& path, const std::string& content) {
+    try {
+        AtomicFile file(path, "failed");
+        file.write(content);
+        file.commit();
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 TEST(FileReplacementWin32, ReplacesTheWholeFileWithCrLfLineEnds) {
     ScratchFolder folder;
     folder.write("target", oldContent + oldContent);
-    EXPECT_TRUE(AtomicFile(folder.file("target")).replace("one\ntwo\n\nend"));
+    EXPECT_TRUE(replaced(folder.file("target"), "one\ntwo\n\nend"));
     EXPECT_EQ(folder.read("target"), "one\r\ntwo\r\n\r\nend");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"target"});
 }
 
 TEST(FileReplacementWin32, CreatesAMissingFile) {
     ScratchFolder folder;
-    EXPECT_TRUE(AtomicFile(folder.file("new")).replace("x\n"));
+    EXPECT_TRUE(replaced(folder.file("new"), "x\n"));
     EXPECT_EQ(folder.read("new"), "x\r\n");
 }
 
@@ -48,7 +61,7 @@ TEST(FileReplacementWin32, RefusalsLeaveEverythingAsItWas) {
     };
     for (const auto& sample : cases) {
         SCOPED_TRACE(sample.name);
-        EXPECT_FALSE(AtomicFile(sample.path).replace("new\n"));
+        EXPECT_FALSE(replaced(sample.path, "new\n"));
     }
     EXPECT_EQ(folder.read("readOnly"), oldContent);
     EXPECT_TRUE(std::filesystem::is_empty(folder.file("folder")));
@@ -57,5 +70,5 @@ TEST(FileReplacementWin32, RefusalsLeaveEverythingAsItWas) {
 }
 
 TEST(FileReplacementWin32, WritesADeviceInPlace) {
-    EXPECT_TRUE(AtomicFile("NUL").replace("gone\n"));
+    EXPECT_TRUE(replaced("NUL", "gone\n"));
 }
