@@ -20,22 +20,10 @@ timeout 1800 scripts/build.sh release
 timeout 600 cmake -S bench -B "$build/bench-floor" -DCMAKE_BUILD_TYPE=Release >/dev/null
 timeout 600 cmake --build "$build/bench-floor" -j "$(nproc)"
 
-# One X server for every GUI run; it picks a free display and tells its number on fd 3. Without
-# -noreset it would start itself anew each time a run's last connection closes, and the next run
-# would wait for that: the rows would time the server's restarts as much as the programs.
+# One X server for every GUI run. with-xvfb.sh starts it with -noreset: without, it would start itself
+# anew each time a run's last connection closes, and the next run would wait for that: the rows would
+# time the server's restarts as much as the programs.
 work=$build/bench-work
 mkdir -p "$work"
-display_file=$work/.display
-: >"$display_file"
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 3>"$display_file" 2>/dev/null &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-  [ -s "$display_file" ] && break
-  sleep 0.1
-done
-[ -s "$display_file" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$display_file")"
-
-timeout 900 python3 bench/bench.py --bin "$build/bin" --floor "$build/bench-floor/wxFloor" \
+scripts/with-xvfb.sh timeout 900 python3 bench/bench.py --bin "$build/bin" --floor "$build/bench-floor/wxFloor" \
   --example examples/hello --work "$work" --out docs/BENCHMARKS.md

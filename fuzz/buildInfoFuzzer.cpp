@@ -8,15 +8,15 @@
 #include <string_view>
 
 #include "buildInfo.h"
-#include "support/fuzzCheck.h"
-#include "support/fuzzFolder.h"
-#include "support/silencedStream.h"
+#include "fuzzCheck.h"
+#include "ScratchFolder.h"
+#include "silencedStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     static const silencedStream quietErrors(std::cerr);
-    static const fuzzFolder folder("buildInfoFuzzer");
-    const std::string input =
-        folder.write("appVersion.conf", std::string_view(reinterpret_cast<const char*>(bytes), size));
+    static const testsupport::ScratchFolder folder;
+    folder.write("appVersion.conf", std::string_view(reinterpret_cast<const char*>(bytes), size));
+    const std::string input = folder.file("appVersion.conf");
 
     buildInfo info;
     try {

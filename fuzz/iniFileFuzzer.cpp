@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "support/fuzzCheck.h"
-#include "support/fuzzFolder.h"
-#include "support/silencedStream.h"
+#include "fuzzCheck.h"
+#include "ScratchFolder.h"
+#include "silencedStream.h"
 #include "zyl_toolsBox/iniFile.h"
 #include "zyl_toolsBox/trim.h"
 
@@ -43,8 +43,9 @@ void checkInt(const iniFile& file, const std::string& section, const std::string
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     static const silencedStream quietErrors(std::cerr);
-    static const fuzzFolder folder("iniFileFuzzer");
-    const std::string input = folder.write("input.conf", std::string_view(reinterpret_cast<const char*>(bytes), size));
+    static const testsupport::ScratchFolder folder;
+    folder.write("input.conf", std::string_view(reinterpret_cast<const char*>(bytes), size));
+    const std::string input = folder.file("input.conf");
 
     iniFile loaded;
     loaded.load(input);

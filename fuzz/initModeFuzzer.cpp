@@ -10,10 +10,10 @@
 #include "buildInfo.h"
 #include "commandOptions.h"
 #include "initMode.h"
-#include "support/fuzzCheck.h"
-#include "support/fuzzFolder.h"
-#include "support/silencedStream.h"
-#include "support/streamRedirect.h"
+#include "fuzzCheck.h"
+#include "ScratchFolder.h"
+#include "silencedStream.h"
+#include "streamCapture.h"
 
 namespace {
 
@@ -37,13 +37,14 @@ const std::string startingFile =
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     static const silencedStream quietErrors(std::cerr);
-    static const fuzzFolder folder("initModeFuzzer");
+    static const testsupport::ScratchFolder folder;
     commandOptions options;
-    options.confFileName = folder.write("appVersion.conf", startingFile);
+    folder.write("appVersion.conf", startingFile);
+    options.confFileName = folder.file("appVersion.conf");
 
     std::istringstream answers(std::string(reinterpret_cast<const char*>(bytes), size));
     {
-        const streamRedirect input(std::cin, answers.rdbuf());
+        const streamCapture input(std::cin, answers.rdbuf());
         const silencedStream quietOutput(std::cout);
         try {
             initMode run(options);

@@ -11,9 +11,9 @@
 
 #include "core/SemVer.h"
 #include "core/XmlFile.h"
-#include "support/fuzzCheck.h"
-#include "support/fuzzFolder.h"
-#include "support/silencedStream.h"
+#include "fuzzCheck.h"
+#include "ScratchFolder.h"
+#include "silencedStream.h"
 
 using core::semver::SemVer;
 using core::semver::VersionData;
@@ -32,8 +32,9 @@ bool keptByTheFile(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     static const silencedStream quietErrors(std::cerr);
-    static const fuzzFolder folder("xmlFileFuzzer");
-    const std::string input = folder.write("version.xml", std::string_view(reinterpret_cast<const char*>(bytes), size));
+    static const testsupport::ScratchFolder folder;
+    folder.write("version.xml", std::string_view(reinterpret_cast<const char*>(bytes), size));
+    const std::string input = folder.file("version.xml");
 
     SemVer record;
     const VersionData before = record.data;

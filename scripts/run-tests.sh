@@ -24,7 +24,7 @@ stage_sanitize() {
 stage_windows() {
   scripts/build.sh windows
   # The console and dialog tests need a desktop, which Wine has only on a display.
-  xvfb-run -a ctest --preset windows -j "$jobs"
+  scripts/with-xvfb.sh ctest --preset windows -j "$jobs"
 }
 
 stage_fuzz() {

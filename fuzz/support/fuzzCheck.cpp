@@ -1,4 +1,4 @@
-#include "support/fuzzCheck.h"
+#include "fuzzCheck.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "support/silencedStream.h"
+#include "silencedStream.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <streambuf>
 
-#include "support/streamRedirect.h"
+#include "streamCapture.h"
 
 class silencedStream {
 public:
@@ -16,5 +16,5 @@ public:
 
 private:
     std::unique_ptr<std::streambuf> discard;
-    streamRedirect redirect;
+    streamCapture redirect;
 };

@@ -15,6 +15,8 @@
 #include "VernickTexts.h"
 
 using testsupport::ScratchFolder;
+using testsupport::FolderContents;
+using testsupport::contentsOf;
 
 namespace {
 

@@ -16,6 +16,8 @@
 #include "buildmarkRun.h"
 
 using testsupport::ScratchFolder;
+using testsupport::FolderContents;
+using testsupport::contentsOf;
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include "VernickProgram.h"
 
 using testsupport::ScratchFolder;
+using testsupport::FolderContents;
+using testsupport::contentsOf;
 
 namespace {
 

@@ -17,6 +17,8 @@
 #include "core/FolderLock.h"
 
 using testsupport::ScratchFolder;
+using testsupport::FolderContents;
+using testsupport::contentsOf;
 
 namespace {
 

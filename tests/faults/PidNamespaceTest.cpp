@@ -15,6 +15,7 @@
 #include "core/FolderLock.h"
 
 using testsupport::ScratchFolder;
+using testsupport::holdsTemporary;
 
 namespace {
 

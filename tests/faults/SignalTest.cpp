@@ -13,6 +13,9 @@
 #include "VernickProgram.h"
 
 using testsupport::ScratchFolder;
+using testsupport::FolderContents;
+using testsupport::contentsOf;
+using testsupport::holdsTemporary;
 
 namespace {
 

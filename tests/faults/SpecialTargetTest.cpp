@@ -17,6 +17,8 @@
 #include "VernickProgram.h"
 
 using testsupport::ScratchFolder;
+using testsupport::FolderContents;
+using testsupport::contentsOf;
 
 namespace {
 

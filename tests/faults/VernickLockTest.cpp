@@ -18,6 +18,8 @@
 #include "streamCapture.h"
 
 using testsupport::ScratchFolder;
+using testsupport::FolderContents;
+using testsupport::contentsOf;
 
 namespace {
 

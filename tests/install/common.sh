@@ -39,15 +39,12 @@ give_vernick_a_display_if_needed() {
     return
   fi
   echo "Vernick needs a display here: starting Xvfb"
-  Xvfb -displayfd 3 -nolisten tcp 3>"$scratch/display-number" 2>/dev/null &
+  # The script prints the display's name once it accepts clients, and stops the server on SIGTERM.
+  exec 4< <("$source_root/scripts/with-xvfb.sh")
   xvfb_pid=$!
   trap 'kill "$xvfb_pid"' EXIT
-  for _ in $(seq 100); do
-    [[ -s $scratch/display-number ]] && break
-    sleep 0.1
-  done
-  [[ -s $scratch/display-number ]] || fail "Xvfb did not start"
-  export DISPLAY=:$(cat "$scratch/display-number")
+  read -r -t 60 -u 4 DISPLAY || fail "Xvfb did not start"
+  export DISPLAY
 }
 
 # configure_consumer SOURCE BUILD GENERATOR PREFIX [OPTION...]: a CMake project that finds the tools

@@ -1,7 +1,5 @@
 #include "ScratchFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -33,16 +31,16 @@ std::string ScratchFolder::file(const std::string& name) const {
     return folder + "/" + name;
 }
 
-void ScratchFolder::write(const std::string& name, const std::string& contents) const {
+void ScratchFolder::write(const std::string& name, std::string_view contents) const {
     std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
-    out << contents;
+    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
     out.close();
-    ASSERT_TRUE(out) << "cannot write " << name;
+    if (!out) throw std::runtime_error("cannot write " + name);
 }
 
 std::string ScratchFolder::read(const std::string& name) const {
     std::ifstream in(file(name), std::ios::binary);
-    EXPECT_TRUE(in) << "cannot read " << name;
+    if (!in) throw std::runtime_error("cannot read " + name);
     std::ostringstream contents;
     contents << in.rdbuf();
     return contents.str();

@@ -10,6 +10,10 @@ vernick=$2
 screenshot=${3:-}
 title='^Vernick - v\.1\.0\.1 b78$'
 
+# The display of the test command (scripts/run-tests.sh gives the Windows suite one); a private one
+# when there is none.
+[ -n "${DISPLAY:-}" ] || exec "$(dirname "$0")/../../scripts/with-xvfb.sh" sh "$0" "$@"
+
 scratch=$(mktemp -d)
 wm=
 cleanup() {

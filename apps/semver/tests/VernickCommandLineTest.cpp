@@ -39,14 +39,14 @@ TEST_F(VernickCommandLineTest, LogoLineIsTheOnlyOutput) {
 
 TEST_P(VernickRejectedTest, EndsWithStatus255AndTouchesNoFile) {
     dir.write("version.xml", testsupport::storedXml);
-    const auto untouched = testsupport::snapshotOf(dir);
+    const auto untouched = testsupport::contentsOf(dir.path(), testsupport::FileTimes::compared);
 
     const testsupport::Finished finished = run(GetParam().args);
     EXPECT_EQ(finished.status, 255);
     EXPECT_EQ(finished.out, platformText(logoLine));
     EXPECT_NE(finished.err.find(platformText(usage)), std::string::npos) << finished.err;
     EXPECT_NE(finished.err.find(GetParam().complaint), std::string::npos) << finished.err;
-    EXPECT_EQ(testsupport::snapshotOf(dir), untouched);
+    EXPECT_EQ(testsupport::contentsOf(dir.path(), testsupport::FileTimes::compared), untouched);
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, VernickRejectedTest, testing::ValuesIn(rejected),

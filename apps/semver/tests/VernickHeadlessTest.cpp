@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Switches, VernickHeadlessSwitchTest, testing::ValuesIn(
 TEST_P(VernickNoDisplayTest, EndsAtOnceAndTouchesNothing) {
     const Refusal& refusal = std::get<0>(GetParam());
     if (refusal.xml) dir.write("version.xml", refusal.xml);
-    const auto untouched = testsupport::snapshotOf(dir);
+    const auto untouched = testsupport::contentsOf(dir.path(), testsupport::FileTimes::compared);
     testsupport::Launch launch = vernick(refusal.args);
     const std::vector<std::string> display = std::get<1>(GetParam()).env();
     launch.env.insert(launch.env.end(), display.begin(), display.end());
@@ -225,7 +225,7 @@ TEST_P(VernickNoDisplayTest, EndsAtOnceAndTouchesNothing) {
     EXPECT_EQ(finished.status, 255);
     EXPECT_EQ(finished.out, logoLine);
     EXPECT_EQ(finished.err, refusal.err);
-    EXPECT_EQ(testsupport::snapshotOf(dir), untouched);
+    EXPECT_EQ(testsupport::contentsOf(dir.path(), testsupport::FileTimes::compared), untouched);
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, VernickNoDisplayTest,

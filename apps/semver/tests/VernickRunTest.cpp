@@ -7,7 +7,7 @@
 namespace {
 
 #ifdef _WIN32
-// Under Wine the tests run on the display of the test command (xvfb-run), in UTC (TZ, which the Windows C
+// Under Wine the tests run on the display of the test command (scripts/with-xvfb.sh), in UTC (TZ, which the Windows C
 // library reads too, is set for them by the build).
 void ensureDisplay() {}
 const std::vector<std::string> runEnvironment;

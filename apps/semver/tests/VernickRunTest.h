@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
-#include "FolderSnapshot.h"
+#include "FolderContents.h"
 #include "ScratchFolder.h"
 #include "VernickTexts.h"
 #include "VersionFiles.h"

@@ -100,12 +100,12 @@ TEST_F(VernickSilentRunTest, CounterAtItsLimitIsNotRaised) {
     for (const auto& sample : cases) {
         SCOPED_TRACE(sample.name);
         dir.write("version.xml", replaced(storedXml, sample.counter, sample.atLimit));
-        const auto untouched = testsupport::snapshotOf(dir);
+        const auto untouched = testsupport::contentsOf(dir.path(), testsupport::FileTimes::compared);
         const testsupport::Finished finished = run(sample.args);
         EXPECT_EQ(finished.status, 255);
         EXPECT_EQ(finished.out, platformText(logoLine));
         EXPECT_EQ(finished.err, platformText(sample.line));
-        EXPECT_EQ(testsupport::snapshotOf(dir), untouched);
+        EXPECT_EQ(testsupport::contentsOf(dir.path(), testsupport::FileTimes::compared), untouched);
     }
 }
 

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(SourceDateEpoch, VernickFixedTimeTest, testing::ValuesI
                          [](const testing::TestParamInfo<Fixed>& info) { return std::string(info.param.name); });
 
 TEST_P(VernickInvalidTimeTest, FailsBeforeTouchingAFile) {
-    const auto untouched = testsupport::snapshotOf(dir);
+    const auto untouched = testsupport::contentsOf(dir.path(), testsupport::FileTimes::compared);
     const testsupport::Finished finished =
         runWith({std::string("SOURCE_DATE_EPOCH=") + GetParam().epoch}, dir.path());
     EXPECT_EQ(finished.status, 255);
@@ -88,7 +88,7 @@ TEST_P(VernickInvalidTimeTest, FailsBeforeTouchingAFile) {
     EXPECT_EQ(finished.err, std::string("invalid SOURCE_DATE_EPOCH \"") + GetParam().epoch +
                                 "\": expected seconds since 1970-01-01 00:00:00 UTC, in digits, up to "
                                 "9223372036854775807\n");
-    EXPECT_EQ(testsupport::snapshotOf(dir), untouched);
+    EXPECT_EQ(testsupport::contentsOf(dir.path(), testsupport::FileTimes::compared), untouched);
 }
 
 INSTANTIATE_TEST_SUITE_P(SourceDateEpoch, VernickInvalidTimeTest, testing::ValuesIn(invalid),

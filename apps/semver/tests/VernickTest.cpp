@@ -11,7 +11,7 @@
 
 #include <wx/button.h>
 
-#include "FolderSnapshot.h"
+#include "FolderContents.h"
 #include "ScratchFolder.h"
 #include "launcher/VernickRun.h"
 #include "VernickTexts.h"
@@ -149,7 +149,7 @@ TEST_F(VernickTest, RejectedCommandLinesTouchNothing) {
     const std::vector<std::vector<std::string>> lines = {
         {"-h"}, {"--help"}, {"-x"}, {"/s"}, {"-s", "extra"}, {"--display=:5", "-s"}, {"-s", "--g-fatal-warnings"}};
     dir.write("version.xml", storedXml);
-    const auto untouched = testsupport::snapshotOf(dir);
+    const auto untouched = testsupport::contentsOf(dir.path(), testsupport::FileTimes::compared);
     for (const auto& line : lines) {
         SCOPED_TRACE(line.front());
         testing::internal::CaptureStderr();
@@ -160,7 +160,7 @@ TEST_F(VernickTest, RejectedCommandLinesTouchNothing) {
         testing::internal::GetCapturedStdout();
         EXPECT_NE(testing::internal::GetCapturedStderr().find(usage), std::string::npos);
         EXPECT_EQ(dialog(), nullptr);
-        EXPECT_EQ(testsupport::snapshotOf(dir), untouched);
+        EXPECT_EQ(testsupport::contentsOf(dir.path(), testsupport::FileTimes::compared), untouched);
     }
 }
 

@@ -90,8 +90,8 @@ TEST_F(VernickWin32Test, RunsOnTheConsoleOfTheProcessThatStartedIt) {
     const std::int64_t date = expectSavedWithRunDate(testsupport::raisedXml);
     expectHeaderWithDate(testsupport::raisedHeader, date);
 
-    const auto untouched = testsupport::snapshotOf(dir);
+    const auto untouched = testsupport::contentsOf(dir.path(), testsupport::FileTimes::compared);
     EXPECT_EQ(runOnConsole(dir.path(), "-x"), -1);
     EXPECT_EQ(runOnConsole(dir.path(), "--help"), -1);
-    EXPECT_EQ(testsupport::snapshotOf(dir), untouched);
+    EXPECT_EQ(testsupport::contentsOf(dir.path(), testsupport::FileTimes::compared), untouched);
 }

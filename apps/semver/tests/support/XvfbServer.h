@@ -1,6 +1,6 @@
 #pragma once
-// A private X display for tests: starts Xvfb on a display number that the server picks itself and
-// points DISPLAY at it, so that the tests never depend on a display of the machine.
+// A private X display for tests: starts one with scripts/with-xvfb.sh, on a display number that the server
+// picks itself, and points DISPLAY at it, so that the tests never depend on a display of the machine.
 
 #include <string>
 
@@ -14,7 +14,7 @@ public:
     XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
-    // Stops the server.
+    // Stops the server (the script stops it on SIGTERM).
     ~XvfbServer();
 
     // The display name, such as ":3".

@@ -4,7 +4,9 @@
 #include <fstream>
 #include <sstream>
 
-FolderContents contentsOf(const std::string& folder) {
+namespace testsupport {
+
+FolderContents contentsOf(const std::string& folder, FileTimes times) {
     namespace fs = std::filesystem;
     FolderContents contents;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
@@ -20,7 +22,11 @@ FolderContents contentsOf(const std::string& folder) {
             std::ifstream in(entry.path(), std::ios::binary);
             std::ostringstream bytes;
             bytes << in.rdbuf();
-            contents[name] = "file: " + bytes.str();
+            const std::string changed =
+                times == FileTimes::compared
+                    ? " changed at " + std::to_string(fs::last_write_time(entry.path()).time_since_epoch().count())
+                    : "";
+            contents[name] = "file" + changed + ": " + bytes.str();
         }
     }
     return contents;
@@ -31,3 +37,5 @@ bool holdsTemporary(const std::string& folder) {
         if (name[0] == '.') return true;
     return false;
 }
+
+}  // namespace testsupport
