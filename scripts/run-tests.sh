@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# Quick start 2: install what is missing, then build and test in every stage: the normal build (which
-# also runs Buildmark's end-to-end suites under valgrind's memcheck), the same suite under
-# AddressSanitizer + UndefinedBehaviorSanitizer, the Windows cross-build of both programs with their
-# suites under Wine, and a short run of every fuzzing harness. Every stage runs even when an earlier one
-# failed; the end is one line per stage, and the exit status is 1 when any stage failed.
+# Quick start 2: install what is missing, then check and test in every stage: the code's format
+# (clang-format), the normal build (which also runs Buildmark's end-to-end suites under valgrind's
+# memcheck), the same suite under AddressSanitizer + UndefinedBehaviorSanitizer, the Windows
+# cross-build of both programs with their suites under Wine, and a short run of every fuzzing
+# harness. Every stage runs even when an earlier one failed; the end is one line per stage, and the
+# exit status is 1 when any stage failed.
 # scripts/run-tests.sh [STAGE...] runs only the stages named.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # A stage is a function stage_NAME, listed in stages; it fails at its first failing command.
-stages=(default sanitize windows fuzz)
+stages=(format default sanitize windows fuzz)
+
+stage_format() {
+  scripts/check-format.sh
+}
 
 stage_default() {
   scripts/build.sh default

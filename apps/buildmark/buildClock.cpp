@@ -35,9 +35,7 @@ buildClock::buildClock() {
     if (!calendar(fixedTime, shown)) throw invalid(value);
 }
 
-std::int64_t buildClock::now() const {
-    return fixed ? fixedTime : static_cast<std::int64_t>(std::time(nullptr));
-}
+std::int64_t buildClock::now() const { return fixed ? fixedTime : static_cast<std::int64_t>(std::time(nullptr)); }
 
 bool buildClock::calendar(std::int64_t seconds, std::tm& out) const {
     const auto time = static_cast<std::time_t>(seconds);

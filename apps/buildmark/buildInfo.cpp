@@ -59,9 +59,7 @@ bool storedBuildInfo::needsBackup() const {
     return found == state::unreadable || found == state::unusable || found == state::foreign;
 }
 
-bool storedBuildInfo::unchanged(const std::string& confFileName) const {
-    return contentsOf(confFileName) == file;
-}
+bool storedBuildInfo::unchanged(const std::string& confFileName) const { return contentsOf(confFileName) == file; }
 
 storedBuildInfo readStoredBuildInfo(const std::string& confFileName) {
     storedBuildInfo stored;
@@ -86,8 +84,8 @@ storedBuildInfo readStoredBuildInfo(const std::string& confFileName) {
             else
                 info.*field.number = file.getInt(section, field.key);
         }
-        stored.found = keys == 0 && !stored.file.bytes.empty() ? storedBuildInfo::state::foreign
-                                                               : storedBuildInfo::state::usable;
+        stored.found =
+            keys == 0 && !stored.file.bytes.empty() ? storedBuildInfo::state::foreign : storedBuildInfo::state::usable;
         stored.info = std::move(info);
     } catch (const std::exception&) {
         stored.found = storedBuildInfo::state::unusable;
@@ -95,9 +93,7 @@ storedBuildInfo readStoredBuildInfo(const std::string& confFileName) {
     return stored;
 }
 
-buildInfo readBuildInfo(const std::string& confFileName) {
-    return readStoredBuildInfo(confFileName).record();
-}
+buildInfo readBuildInfo(const std::string& confFileName) { return readStoredBuildInfo(confFileName).record(); }
 
 void keepBeforeReplacing(const std::string& confFileName, const storedBuildInfo& stored) {
     if (!stored.needsBackup()) return;

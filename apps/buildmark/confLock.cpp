@@ -17,9 +17,7 @@ constexpr std::chrono::milliseconds pollInterval(10);
 
 // What a run is told when another run holds the folder, and when the system refuses it for reason.
 constexpr const char* heldText = "Unable to lock conf file";
-std::string refusedText(const char* reason) {
-    return std::string("Unable to lock conf file: ") + reason;
-}
+std::string refusedText(const char* reason) { return std::string("Unable to lock conf file: ") + reason; }
 
 }  // namespace
 

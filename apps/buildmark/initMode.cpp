@@ -13,9 +13,7 @@ namespace {
 const char* const rule = "-------------------------\n";
 
 // A summary line: the label padded so that its colon is in column 20.
-std::ostream& label(const char* question) {
-    return std::cout << std::left << std::setw(19) << question << ": ";
-}
+std::ostream& label(const char* question) { return std::cout << std::left << std::setw(19) << question << ": "; }
 
 }  // namespace
 

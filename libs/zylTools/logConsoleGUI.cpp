@@ -27,8 +27,6 @@ std::string timeStamp(std::time_t when) {
     return std::string(text) + " - ";
 }
 
-std::string logConsoleGUI::getTimeStamp() {
-    return timeStamp(std::time(nullptr));
-}
+std::string logConsoleGUI::getTimeStamp() { return timeStamp(std::time(nullptr)); }
 
 }  // namespace zylTools

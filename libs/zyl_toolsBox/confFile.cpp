@@ -70,9 +70,7 @@ void confFile::adopt(std::string contents, std::size_t keys) {
     entries.reserve(keys);
 }
 
-void confFile::addSection(std::size_t begin, std::size_t end) {
-    sectionNames.push_back(trimmed(begin, end));
-}
+void confFile::addSection(std::size_t begin, std::size_t end) { sectionNames.push_back(trimmed(begin, end)); }
 
 void confFile::addKey(std::size_t keyBegin, std::size_t keyEnd, std::size_t valueBegin, std::size_t valueEnd) {
     const auto section = static_cast<std::uint32_t>(sectionNames.size() - 1);
@@ -96,8 +94,9 @@ void confFile::sortEntries() {
     // Sections by name first, few as they are, so that ordering the keys mostly compares numbers.
     std::vector<std::uint32_t> byName(sectionNames.size());
     for (std::uint32_t i = 0; i < byName.size(); ++i) byName[i] = i;
-    std::stable_sort(byName.begin(), byName.end(),
-                     [this](std::uint32_t a, std::uint32_t b) { return text(sectionNames[a]) < text(sectionNames[b]); });
+    std::stable_sort(byName.begin(), byName.end(), [this](std::uint32_t a, std::uint32_t b) {
+        return text(sectionNames[a]) < text(sectionNames[b]);
+    });
     std::vector<std::uint32_t> rank(sectionNames.size());
     for (std::size_t i = 0; i < byName.size(); ++i) {
         const bool sameName = i > 0 && text(sectionNames[byName[i]]) == text(sectionNames[byName[i - 1]]);

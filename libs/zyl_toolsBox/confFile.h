@@ -50,8 +50,8 @@ protected:
     // than once only the last.
     void sortEntries();
     // Calls `visit` with the section, the key and the value of every key, in order.
-    void forEachKey(const std::function<void(std::string_view section, std::string_view key, std::string_view value)>&
-                        visit) const;
+    void forEachKey(
+        const std::function<void(std::string_view section, std::string_view key, std::string_view value)>& visit) const;
 
 private:
     // A text in `texts`.

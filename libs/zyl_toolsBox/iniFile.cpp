@@ -55,9 +55,7 @@ void iniFile::loadContents(std::string contents) {
     sortEntries();
 }
 
-void iniFile::save(const std::string& name) {
-    prepare(name)->commit();
-}
+void iniFile::save(const std::string& name) { prepare(name)->commit(); }
 
 std::unique_ptr<atomicFile> iniFile::prepare(const std::string& name) {
     fileName = name;

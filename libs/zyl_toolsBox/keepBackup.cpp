@@ -60,7 +60,7 @@ std::string keepBackup(const std::string& name) {
         const std::string backup = backupName(target, number);
         // A file that may not be read is moved aside, which needs no read.
         const bool kept = old.found == fileContents::state::read ? createWith(backup, old.bytes, mode)
-                                                                : moveWithoutReplacing(target, backup);
+                                                                 : moveWithoutReplacing(target, backup);
         if (kept) return backup;
         if (errno != EEXIST) throw std::runtime_error("Unable to keep the old file as " + backup);
     }

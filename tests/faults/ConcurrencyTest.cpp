@@ -14,16 +14,16 @@
 #include "VernickProgram.h"
 #include "VernickTexts.h"
 
-using testsupport::ScratchFolder;
-using testsupport::FolderContents;
 using testsupport::contentsOf;
+using testsupport::FolderContents;
+using testsupport::ScratchFolder;
 
 namespace {
 
 struct Crowd {
     const Program& (*program)();
-    int runs;        // in each folder
-    int folders = 1; // more than one: each folder's record is a link to one shared record
+    int runs;         // in each folder
+    int folders = 1;  // more than one: each folder's record is a link to one shared record
 };
 
 void PrintTo(const Crowd& crowd, std::ostream* out) {
@@ -107,7 +107,7 @@ TEST_P(ConcurrencyTest, NoRunGoesOnWithoutTheLock) {
         runs.push_back(std::make_unique<testsupport::ChildProcess>(launch));
     }
     const std::string message = program.name == "Buildmark" ? "Unable to lock conf file: Permission denied\n"
-                                                             : lockFailure + "Permission denied\n";
+                                                            : lockFailure + "Permission denied\n";
     for (auto& run : runs) {
         EXPECT_EQ(run->wait().status, 255);
         EXPECT_EQ(run->err(), message);
@@ -117,10 +117,8 @@ TEST_P(ConcurrencyTest, NoRunGoesOnWithoutTheLock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ConcurrencyTest,
-                         testing::Values(Crowd{BuildmarkProgram::instance, 50},
-                                         Crowd{VernickProgram::instance, 20},
-                                         Crowd{VernickProgram::headless, 20},
-                                         Crowd{BuildmarkProgram::instance, 25, 2},
+                         testing::Values(Crowd{BuildmarkProgram::instance, 50}, Crowd{VernickProgram::instance, 20},
+                                         Crowd{VernickProgram::headless, 20}, Crowd{BuildmarkProgram::instance, 25, 2},
                                          Crowd{VernickProgram::headless, 25, 2}),
                          [](const testing::TestParamInfo<Crowd>& info) {
                              const int folders = info.param.folders;

@@ -131,8 +131,8 @@ TEST_P(DurabilityTest, AHeaderInAFolderThatCannotBeReadIsSynced) {
     std::filesystem::create_symlink("headers/" + program.headerFile, folder.file(program.headerFile));
     // As root the run is the user nobody, who owns it all; root itself could read the folder.
     if (geteuid() == 0) {
-        for (const std::string& name : {std::string(), program.recordFile, std::string("headers"),
-                                        "headers/" + program.headerFile})
+        for (const std::string& name :
+             {std::string(), program.recordFile, std::string("headers"), "headers/" + program.headerFile})
             ASSERT_EQ(lchown(folder.file(name).c_str(), 65534, 65534), 0) << name;
     }
     ASSERT_EQ(chmod(folder.file("headers").c_str(), 0333), 0);

@@ -15,9 +15,9 @@
 #include "VernickProgram.h"
 #include "buildmarkRun.h"
 
-using testsupport::ScratchFolder;
-using testsupport::FolderContents;
 using testsupport::contentsOf;
+using testsupport::FolderContents;
+using testsupport::ScratchFolder;
 
 namespace {
 
@@ -41,7 +41,7 @@ struct FaultCase {
     std::string err;
     After record;
     After header;
-    bool dialog = false;  // the run cannot load its record, so it shows its dialog, which the test accepts
+    bool dialog = false;           // the run cannot load its record, so it shows its dialog, which the test accepts
     const char* backup = nullptr;  // where the run keeps the record as it was before it replaces it
 };
 
@@ -180,7 +180,8 @@ Fault longNames() {
 Fault byteOrderMark(bool crlf) {
     return [crlf](const ScratchFolder& folder, const Program& program, RunSettings&) {
         std::string record = "\xEF\xBB\xBF";
-        for (const char c : program.initialRecord) record += crlf && c == '\n' ? std::string("\r\n") : std::string(1, c);
+        for (const char c : program.initialRecord)
+            record += crlf && c == '\n' ? std::string("\r\n") : std::string(1, c);
         folder.write(program.recordFile, record);
     };
 }
@@ -198,8 +199,7 @@ const FaultCase cases[] = {
      headerNotWritten, After::raised, After::kept},
     {"BuildmarkConfIsAFolder", buildmark, folderInPlaceOf(record), 255, confNotRegular, After::kept, After::kept},
     {"BuildmarkConfIsAFifo", buildmark, fifoInPlaceOf(record), 255, confNotRegular, After::kept, After::kept},
-    {"BuildmarkHeaderIsAFolder", buildmark, folderInPlaceOf(header), 255, headerNotWritten, After::raised,
-     After::kept},
+    {"BuildmarkHeaderIsAFolder", buildmark, folderInPlaceOf(header), 255, headerNotWritten, After::raised, After::kept},
     {"BuildmarkRelativeLinks", buildmark, links(false), 0, "", After::raised, After::raised},
     {"BuildmarkAbsoluteLinks", buildmark, links(true), 0, "", After::raised, After::raised},
     {"BuildmarkLongNames", buildmark, longNames(), 0, "", After::raised, After::raised},
@@ -208,13 +208,12 @@ const FaultCase cases[] = {
 
     {"VernickXmlOnFullDisk", vernick, diskFullForRecord(), 255, xmlNotSaved + versionHeaderNotWritten, After::kept,
      After::kept},
-    {"VernickHeaderOnFullDisk", vernick, diskFullForHeader(), 255, versionHeaderNotWritten, After::raised,
-     After::kept},
+    {"VernickHeaderOnFullDisk", vernick, diskFullForHeader(), 255, versionHeaderNotWritten, After::raised, After::kept},
     // The header is written from the raised values whether or not the record was saved.
     {"VernickXmlReadOnly", vernick, readOnly(record), 255, xmlNotSaved, After::kept, After::raised},
     {"VernickHeaderReadOnly", vernick, readOnly(header), 255, versionHeaderNotWritten, After::raised, After::kept},
-    {"VernickUnwritableFolder", vernick, unwritableFolder(), 255, xmlNotSaved + versionHeaderNotWritten,
-     After::kept, After::kept},
+    {"VernickUnwritableFolder", vernick, unwritableFolder(), 255, xmlNotSaved + versionHeaderNotWritten, After::kept,
+     After::kept},
     {"VernickWritableFilesInReadOnlyFolder", vernick, writableFilesInReadOnlyFolder(), 255,
      because(xmlNotSaved, folderNotWritable) + because(versionHeaderNotWritten, folderNotWritable), After::kept,
      After::kept},

@@ -15,9 +15,9 @@
 #include "VernickProgram.h"
 #include "buildmarkRun.h"
 
-using testsupport::ScratchFolder;
-using testsupport::FolderContents;
 using testsupport::contentsOf;
+using testsupport::FolderContents;
+using testsupport::ScratchFolder;
 
 namespace {
 
@@ -79,7 +79,7 @@ TEST_P(FileSystemTest, FailsAndLeavesTheFolderAsItWas) {
             GTEST_SKIP() << "no tmpfs may be mounted here: " << std::strerror(errno);
         mounted = std::make_unique<Mounted>(project);
         for (const auto& [name, text] : {std::pair(program.recordFile, program.initialRecord),
-                                          std::pair(program.headerFile, program.initialHeader)})
+                                         std::pair(program.headerFile, program.initialHeader)})
             outer.write("project/" + name, text);
         fill(project);
     } else {

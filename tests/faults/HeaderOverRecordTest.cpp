@@ -7,9 +7,9 @@
 #include "FolderContents.h"
 #include "VernickProgram.h"
 
-using testsupport::ScratchFolder;
-using testsupport::FolderContents;
 using testsupport::contentsOf;
+using testsupport::FolderContents;
+using testsupport::ScratchFolder;
 
 namespace {
 

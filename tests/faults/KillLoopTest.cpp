@@ -16,9 +16,9 @@
 #include "VernickProgram.h"
 #include "core/FolderLock.h"
 
-using testsupport::ScratchFolder;
-using testsupport::FolderContents;
 using testsupport::contentsOf;
+using testsupport::FolderContents;
+using testsupport::ScratchFolder;
 
 namespace {
 
@@ -163,6 +163,5 @@ TEST_P(KillLoopTest, LeavesEachFileOldOrExactlyNew) {
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, KillLoopTest,
                          testing::Values(KillLoop{BuildmarkProgram::instance, 200},
-                                         KillLoop{VernickProgram::instance,
-                                                  vernickRuns}),
+                                         KillLoop{VernickProgram::instance, vernickRuns}),
                          [](const testing::TestParamInfo<KillLoop>& info) { return info.param.program().name; });

@@ -14,8 +14,8 @@
 #include "VernickProgram.h"
 #include "core/FolderLock.h"
 
-using testsupport::ScratchFolder;
 using testsupport::holdsTemporary;
+using testsupport::ScratchFolder;
 
 namespace {
 

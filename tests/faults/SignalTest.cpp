@@ -12,10 +12,10 @@
 #include "Preloaded.h"
 #include "VernickProgram.h"
 
-using testsupport::ScratchFolder;
-using testsupport::FolderContents;
 using testsupport::contentsOf;
+using testsupport::FolderContents;
 using testsupport::holdsTemporary;
+using testsupport::ScratchFolder;
 
 namespace {
 
@@ -33,9 +33,9 @@ const auto buildmark = &BuildmarkProgram::instance;
 const auto vernick = &VernickProgram::instance;
 
 const SignalCase cases[] = {
-    {"BuildmarkSIGHUP", buildmark, SIGHUP}, {"BuildmarkSIGINT", buildmark, SIGINT},
+    {"BuildmarkSIGHUP", buildmark, SIGHUP},   {"BuildmarkSIGINT", buildmark, SIGINT},
     {"BuildmarkSIGTERM", buildmark, SIGTERM}, {"VernickSIGHUP", vernick, SIGHUP},
-    {"VernickSIGINT", vernick, SIGINT},     {"VernickSIGTERM", vernick, SIGTERM},
+    {"VernickSIGINT", vernick, SIGINT},       {"VernickSIGTERM", vernick, SIGTERM},
 };
 
 // When the signal comes: while a temporary reaches the disk, or just after it was created, before the
@@ -109,7 +109,8 @@ TEST(ClosedOutputTest, StopsNoRun) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, SignalTest, testing::Combine(testing::ValuesIn(cases), testing::ValuesIn(moments)),
+INSTANTIATE_TEST_SUITE_P(BothPrograms, SignalTest,
+                         testing::Combine(testing::ValuesIn(cases), testing::ValuesIn(moments)),
                          [](const testing::TestParamInfo<std::tuple<SignalCase, Moment>>& info) {
                              return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
                          });

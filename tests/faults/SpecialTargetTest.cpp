@@ -16,9 +16,9 @@
 #include "FolderContents.h"
 #include "VernickProgram.h"
 
-using testsupport::ScratchFolder;
-using testsupport::FolderContents;
 using testsupport::contentsOf;
+using testsupport::FolderContents;
+using testsupport::ScratchFolder;
 
 namespace {
 
@@ -120,7 +120,8 @@ TEST_P(SpecialTargetTest, IsWrittenInPlaceAndStaysWhatItWas) {
     const testsupport::Finished run = testsupport::runToEnd(launch);
     if (reader >= 0) {
         char chunk[4096];
-        for (ssize_t n; (n = read(reader, chunk, sizeof chunk)) > 0;) received.append(chunk, static_cast<std::size_t>(n));
+        for (ssize_t n; (n = read(reader, chunk, sizeof chunk)) > 0;)
+            received.append(chunk, static_cast<std::size_t>(n));
         close(reader);
     }
     EXPECT_EQ(run.status, 0);

@@ -17,9 +17,9 @@
 #include "confLock.h"
 #include "streamCapture.h"
 
-using testsupport::ScratchFolder;
-using testsupport::FolderContents;
 using testsupport::contentsOf;
+using testsupport::FolderContents;
+using testsupport::ScratchFolder;
 
 namespace {
 

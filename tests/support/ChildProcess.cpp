@@ -46,8 +46,6 @@ void ChildProcess::joinReaders() {
         if (reader.joinable()) reader.join();
 }
 
-Finished runToEnd(const Launch& launch) {
-    return ChildProcess(launch).wait();
-}
+Finished runToEnd(const Launch& launch) { return ChildProcess(launch).wait(); }
 
 }  // namespace testsupport

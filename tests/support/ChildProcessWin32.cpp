@@ -79,9 +79,7 @@ ChildProcess::~ChildProcess() {
     CloseHandle(pipes[1]);
 }
 
-bool ChildProcess::running() {
-    return !reaped && WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-}
+bool ChildProcess::running() { return !reaped && WaitForSingleObject(process, 0) == WAIT_TIMEOUT; }
 
 long ChildProcess::readSome(int stream, char* buffer, std::size_t size) {
     DWORD length = 0;
@@ -96,9 +94,7 @@ int ChildProcess::finish(bool kill) {
         GetExitCodeProcess(process, &code);
         CloseHandle(process);
         const int signedCode = static_cast<int>(code);
-        status = killed                                   ? killedStatus
-                 : signedCode >= -255 && signedCode <= 255 ? signedCode & 0xff
-                                                           : signedCode;
+        status = killed ? killedStatus : signedCode >= -255 && signedCode <= 255 ? signedCode & 0xff : signedCode;
         reaped = true;
     }
     joinReaders();

@@ -27,9 +27,7 @@ ScratchFolder::~ScratchFolder() {
     std::filesystem::remove_all(folder, ignored);
 }
 
-std::string ScratchFolder::file(const std::string& name) const {
-    return folder + "/" + name;
-}
+std::string ScratchFolder::file(const std::string& name) const { return folder + "/" + name; }
 
 void ScratchFolder::write(const std::string& name, std::string_view contents) const {
     std::ofstream out(file(name), std::ios::binary | std::ios::trunc);

@@ -6,6 +6,4 @@ streamCapture::streamCapture(std::ostream& stream) : stream(stream), original(st
 streamCapture::streamCapture(std::ios& stream, std::streambuf* buffer)
     : stream(stream), original(stream.rdbuf(buffer)) {}
 
-streamCapture::~streamCapture() {
-    stream.rdbuf(original);
-}
+streamCapture::~streamCapture() { stream.rdbuf(original); }

@@ -187,20 +187,19 @@ TEST(writeBuildInfo, writesEmptyTextsAndNegativeNumbers) {
     info.majorVersion = -3;
     info.buildNumber = -2147483647 - 1;
     writeBuildInfo(folder.file("app.conf"), info);
-    EXPECT_EQ(folder.read("app.conf"), platformText(
-              "[buildInformation]\n"
-              "buildDate = \n"
-              "buildNumber = -2147483648\n"
-              "companyName = \n"
-              "copyright = \n"
-              "fileDecription = \n"
-              "internalName = \n"
-              "majorRevision = 0\n"
-              "majorVersion = -3\n"
-              "minorRevision = 0\n"
-              "minorVersion = 0\n"
-              "originalFilename = \n"
-              "productName = P\n"));
+    EXPECT_EQ(folder.read("app.conf"), platformText("[buildInformation]\n"
+                                                    "buildDate = \n"
+                                                    "buildNumber = -2147483648\n"
+                                                    "companyName = \n"
+                                                    "copyright = \n"
+                                                    "fileDecription = \n"
+                                                    "internalName = \n"
+                                                    "majorRevision = 0\n"
+                                                    "majorVersion = -3\n"
+                                                    "minorRevision = 0\n"
+                                                    "minorVersion = 0\n"
+                                                    "originalFilename = \n"
+                                                    "productName = P\n"));
 }
 
 TEST(writeBuildInfo, replacesEverythingTheFileHeldBefore) {

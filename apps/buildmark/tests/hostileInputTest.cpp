@@ -116,9 +116,10 @@ TEST(hostileInput, aLineOfMegabytesPassesThroughUnchanged) {
     const std::string header = folder.read("appVersion.h");
     // The guard opens the header and the date is the configuration's second line.
     const stamps found = stampsIn(header.substr(0, 64) + conf.substr(0, 64));
+    EXPECT_TRUE(sameBytes(
+        platformText(withStamps(replaced(raisedConf, "productName = Tool", "productName = " + name), found)), conf));
     EXPECT_TRUE(
-        sameBytes(platformText(withStamps(replaced(raisedConf, "productName = Tool", "productName = " + name), found)), conf));
-    EXPECT_TRUE(sameBytes(platformText(withStamps(replaced(raisedHeader, "\"Tool\"", "\"" + name + "\""), found)), header));
+        sameBytes(platformText(withStamps(replaced(raisedHeader, "\"Tool\"", "\"" + name + "\""), found)), header));
 }
 
 TEST(hostileInput, bytesThatAreNotTextPassThroughUnchanged) {
@@ -143,8 +144,7 @@ TEST(hostileInput, numbersOfHundredsOfDigitsConvertOrFailAsDocumented) {
     for (const auto& c : increments) expectRun(c);
 
     const answersCase answers[] = {
-        {"--init, hundreds of nines", std::string(6, '\n') + hundredsOfNines + "\n", answerOutOfRange,
-         255, ""},
+        {"--init, hundreds of nines", std::string(6, '\n') + hundredsOfNines + "\n", answerOutOfRange, 255, ""},
         {"--init, hundreds of leading zeros", std::string(10, '\n') + "-" + hundredsOfZeros + "7\nO\n", "", 0,
          freshConfWith("buildNumber = 0", "buildNumber = -7")},
     };

@@ -65,10 +65,9 @@ TEST(incrementMode, keepsAFileWithoutTheRecordBeforeReplacingIt) {
     for (const char c : replaced(completeConf, "\n", "\r\n")) utf16 += std::string{c, '\0'};
     const std::string kept = "No build information found: kept the old file as ";
     const runCase cases[] = {
-        increment("UTF-16", {"-i"}, {{"appVersion.conf", utf16}}, allNotFound + kept + "appVersion.conf.bak\n", 0,
-                  {{"appVersion.conf", restartedConf},
-                   {"appVersion.conf.bak", utf16},
-                   {"appVersion.h", restartedHeader}}),
+        increment(
+            "UTF-16", {"-i"}, {{"appVersion.conf", utf16}}, allNotFound + kept + "appVersion.conf.bak\n", 0,
+            {{"appVersion.conf", restartedConf}, {"appVersion.conf.bak", utf16}, {"appVersion.h", restartedHeader}}),
         increment("section in another case", {"-i"},
                   {{"appVersion.conf", replaced(completeConf, "[buildInformation]", "[BuildInformation]")},
                    {"appVersion.conf.bak", "an earlier backup"},
@@ -159,8 +158,7 @@ TEST(incrementMode, refusesToRaiseTheLargestBuildNumber) {
 
 TEST(incrementMode, reportsAHeaderInAMissingFolderAfterSavingTheConfiguration) {
     expectRun(increment("header folder missing", {"-i", "-o", "missing/appVersion.h"},
-                        {{"appVersion.conf", completeConf}}, headerNotWritten, 255,
-                        {{"appVersion.conf", raisedConf}}));
+                        {{"appVersion.conf", completeConf}}, headerNotWritten, 255, {{"appVersion.conf", raisedConf}}));
 }
 
 // A header written over the configuration would lose the record, and the next run would start again from 1.
@@ -189,5 +187,6 @@ TEST(incrementMode, twoRunsRaiseTheBuildNumberByTwo) {
     folder.write("appVersion.conf", completeConf);
     for (int run = 0; run < 2; ++run) EXPECT_EQ(runBuildmark({"-i"}, folder.path()).status, 0);
     const std::string conf = folder.read("appVersion.conf");
-    EXPECT_EQ(conf, platformText(withStamps(replaced(raisedConf, "buildNumber = 10", "buildNumber = 11"), stampsIn(conf))));
+    EXPECT_EQ(conf,
+              platformText(withStamps(replaced(raisedConf, "buildNumber = 10", "buildNumber = 11"), stampsIn(conf))));
 }

@@ -47,9 +47,7 @@ std::string dialogue(const std::string& prompts, const std::string& summary) {
 }
 
 // Enter at each of the eleven prompts, then `confirmation` at the last one.
-std::string enterAll(const std::string& confirmation) {
-    return std::string(11, '\n') + confirmation;
-}
+std::string enterAll(const std::string& confirmation) { return std::string(11, '\n') + confirmation; }
 
 // An existing file whose values are offered, one of them changed and all confirmed; the build date stays.
 runCase existingFile() {

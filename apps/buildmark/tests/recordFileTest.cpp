@@ -35,7 +35,9 @@ bool isFifo(const std::string& path) {
 
 // Neither mode waits on a FIFO, reads a device or replaces either: the run ends at once, touching nothing.
 TEST(recordFile, aConfigurationThatIsNoRegularFileIsRefusedAtOnce) {
-    const auto fifo = [](const ScratchFolder& folder) { ASSERT_EQ(mkfifo(folder.file("appVersion.conf").c_str(), 0644), 0); };
+    const auto fifo = [](const ScratchFolder& folder) {
+        ASSERT_EQ(mkfifo(folder.file("appVersion.conf").c_str(), 0644), 0);
+    };
     const auto linkToFifo = [](const ScratchFolder& folder) {
         ASSERT_EQ(mkfifo(folder.file("fifo").c_str(), 0644), 0);
         fs::create_symlink("fifo", folder.file("appVersion.conf"));
@@ -51,8 +53,17 @@ TEST(recordFile, aConfigurationThatIsNoRegularFileIsRefusedAtOnce) {
     } cases[] = {
         {"-i, FIFO", {"-i"}, fifo, incrementOut, notRegular("appVersion.conf"), {"appVersion.conf"}},
         {"--init, FIFO", {"--init"}, fifo, initTitle, notRegular("appVersion.conf"), {"appVersion.conf"}},
-        {"-i, link to a FIFO", {"-i"}, linkToFifo, incrementOut, notRegular("appVersion.conf"), {"appVersion.conf", "fifo"}},
-        {"--init, link to a FIFO", {"--init"}, linkToFifo, initTitle, notRegular("appVersion.conf"),
+        {"-i, link to a FIFO",
+         {"-i"},
+         linkToFifo,
+         incrementOut,
+         notRegular("appVersion.conf"),
+         {"appVersion.conf", "fifo"}},
+        {"--init, link to a FIFO",
+         {"--init"},
+         linkToFifo,
+         initTitle,
+         notRegular("appVersion.conf"),
          {"appVersion.conf", "fifo"}},
         {"-i, the null device", {"-f", "/dev/null", "-i"}, nothing, incrementOut, notRegular("/dev/null"), {}},
         {"--init, the null device", {"--init", "-f", "/dev/null"}, nothing, initTitle, notRegular("/dev/null"), {}},
@@ -80,7 +91,8 @@ TEST(recordFile, initKeepsAFileItMayNotReadByMovingIt) {
     folder.write("appVersion.conf", completeConf);
     folder.write("appVersion.conf.bak", "an earlier backup");
     if (geteuid() == 0) {
-        for (const std::string& name : {std::string(), std::string("appVersion.conf"), std::string("appVersion.conf.bak")})
+        for (const std::string& name :
+             {std::string(), std::string("appVersion.conf"), std::string("appVersion.conf.bak")})
             ASSERT_EQ(chown(folder.file(name).c_str(), 65534, 65534), 0) << name;
     }
     ASSERT_EQ(chmod(folder.file("appVersion.conf").c_str(), 0200), 0);

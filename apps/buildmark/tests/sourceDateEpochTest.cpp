@@ -37,7 +37,16 @@ const fixedCase fixedCases[] = {
 };
 
 const char* const invalidValues[] = {
-    "-1", "+1", "-0", "1a", "abc", " 1", "1 ", "1.5", "1e9", "0x10",
+    "-1",
+    "+1",
+    "-0",
+    "1a",
+    "abc",
+    " 1",
+    "1 ",
+    "1.5",
+    "1e9",
+    "0x10",
     "67767976233532800",    // its year is beyond an int
     "9223372036854775808",  // beyond time_t
 };
@@ -59,8 +68,13 @@ std::string digitsOf(const std::string& date) { return replaced(replaced(replace
 TEST(sourceDateEpoch, stampsTheFixedTimeInUtcWhateverTheTimeZone) {
     for (const auto& c : fixedCases) {
         const scopedEnvironment environment({{"SOURCE_DATE_EPOCH", c.epoch}, {"TZ", c.zone}});
-        expectRun({c.name, {"-i"}, {{"appVersion.conf", completeConf}, {"appVersion.h", earlierHeader}}, "",
-                   incrementOut, "", 0,
+        expectRun({c.name,
+                   {"-i"},
+                   {{"appVersion.conf", completeConf}, {"appVersion.h", earlierHeader}},
+                   "",
+                   incrementOut,
+                   "",
+                   0,
                    {{"appVersion.conf", withStamps(raisedConf, c.expected)},
                     {"appVersion.h", withStamps(raisedHeader, c.expected)}}});
     }
@@ -69,12 +83,16 @@ TEST(sourceDateEpoch, stampsTheFixedTimeInUtcWhateverTheTimeZone) {
 TEST(sourceDateEpoch, anInvalidValueFailsBeforeAnyFileIsTouched) {
     for (const char* value : invalidValues) {
         const scopedEnvironment environment({{"SOURCE_DATE_EPOCH", value}});
-        expectRun({value, {"-i"}, {{"appVersion.conf", completeConf}, {"appVersion.h", earlierHeader}}, "",
+        expectRun({value,
+                   {"-i"},
+                   {{"appVersion.conf", completeConf}, {"appVersion.h", earlierHeader}},
+                   "",
                    incrementOut,
                    std::string("Invalid SOURCE_DATE_EPOCH \"") + value +
                        "\": expected seconds since 1970-01-01 00:00:00 UTC, in digits, of a date that the calendar "
                        "can show\n",
-                   255, {{"appVersion.conf", completeConf}, {"appVersion.h", earlierHeader}}});
+                   255,
+                   {{"appVersion.conf", completeConf}, {"appVersion.h", earlierHeader}}});
     }
 }
 

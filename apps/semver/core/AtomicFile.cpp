@@ -177,7 +177,8 @@ int createTemporary(std::string& name, const std::string& pattern) {
         // A cleanup holds the lock only for as long as it takes to remove the file.
         while (flock(descriptor, LOCK_EX) != 0 && errno == EINTR) {
         }
-        struct stat opened {}, named {};
+        struct stat opened {
+        }, named{};
         if (fstat(descriptor, &opened) == 0 && lstat(name.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
             opened.st_ino == named.st_ino)
             return descriptor;

@@ -29,9 +29,7 @@ std::string withTextLineEnds(const std::string& contents) {
     return text;
 }
 
-HANDLE handleOf(int descriptor) {
-    return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
-}
+HANDLE handleOf(int descriptor) { return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)); }
 
 // Writes all of text, in pieces that one call can take.
 bool writeAll(int descriptor, const std::string& text) {

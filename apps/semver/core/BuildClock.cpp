@@ -35,9 +35,7 @@ BuildClock::BuildClock() {
     fixedTime = static_cast<std::int64_t>(seconds);
 }
 
-std::int64_t BuildClock::now() const {
-    return fixed ? fixedTime : static_cast<std::int64_t>(std::time(nullptr));
-}
+std::int64_t BuildClock::now() const { return fixed ? fixedTime : static_cast<std::int64_t>(std::time(nullptr)); }
 
 bool BuildClock::calendar(std::int64_t seconds, std::tm& out) const {
     const auto time = static_cast<std::time_t>(seconds);

@@ -19,9 +19,7 @@ constexpr std::chrono::milliseconds pollInterval(10);
 
 // What a run is told when another run holds the folder, and when the system refuses it for reason.
 constexpr const char* heldText = "another run holds this folder";
-std::string refusedText(const char* reason) {
-    return reason;
-}
+std::string refusedText(const char* reason) { return reason; }
 
 }  // namespace
 

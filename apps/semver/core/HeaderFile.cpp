@@ -113,8 +113,7 @@ void HeaderFile::write(const std::string& fileName) const {
          << "\n"
          << "namespace version\n"
          << "{\n"
-         << rule
-         << "static constexpr std::string_view companyName = \"" << literal(data.companyName) << "\";\n"
+         << rule << "static constexpr std::string_view companyName = \"" << literal(data.companyName) << "\";\n"
          << "static constexpr std::string_view productName = \"" << literal(data.productName) << "\";\n"
          << "static constexpr std::string_view copyright = \"" << literal(data.copyright) << "\";\n"
          << "\n"
@@ -127,8 +126,7 @@ void HeaderFile::write(const std::string& fileName) const {
          << "static constexpr size_t minorVersion = " << counter(data.minor) << ";\n"
          << "static constexpr size_t patchNumber = " << counter(data.patch) << ";\n"
          << "static constexpr size_t buildNumber = " << counter(data.build) << ";\n"
-         << rule
-         << "}      // namespace version\n";
+         << rule << "}      // namespace version\n";
     AtomicFile file(fileName, "unable to create header file");
     file.write(text.str());
     file.commit();

@@ -9,10 +9,7 @@
 
 namespace core::semver {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 SemVer::~SemVer() = default;
 

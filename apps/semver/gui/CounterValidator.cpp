@@ -51,8 +51,8 @@ wxWindow* CounterValidator::createControl(wxWindow* parent, std::uint64_t* count
         return spin;
     }
     // A spin control would clamp the number and write the clamped value back on OK.
-    auto* field = new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY,
-                                 validator);
+    auto* field =
+        new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY, validator);
     // Wide enough for the whole number, which a field of the default width cuts off.
     const wxString shown = std::to_string(*counter);
     field->SetMinSize(field->GetSizeFromText(shown));

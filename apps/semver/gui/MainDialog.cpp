@@ -27,9 +27,7 @@ wxString dialogTitle() {
 }  // namespace
 
 MainDialog::MainDialog(const core::semver::VersionData& values)
-    : wxDialog(nullptr, wxID_ANY, dialogTitle()),
-      commitData(values),
-      editData(core::semver::SemVer::instance()->data) {
+    : wxDialog(nullptr, wxID_ANY, dialogTitle()), commitData(values), editData(core::semver::SemVer::instance()->data) {
     // Created in focus order: the identity fields, the counters, then the buttons.
     wxWindow* const identityLabels[] = {createLabel("Company name :"), createLabel("Product name :"),
                                         createLabel("Copyright :")};
@@ -103,8 +101,7 @@ wxStaticText* MainDialog::createLabel(const char* text) {
 }
 
 wxTextCtrl* MainDialog::createTextField(std::string* value) {
-    return new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
-                          wxStringValidator(value));
+    return new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, wxStringValidator(value));
 }
 
 wxSizer* MainDialog::layIdentityGrid(wxWindow* const (&labels)[3], wxWindow* const (&fields)[3]) {

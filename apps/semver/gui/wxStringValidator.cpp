@@ -22,9 +22,7 @@ wxDateTime parseIsoDate(const wxString& text) {
     return date;
 }
 
-wxString formatIsoDate(const wxDateTime& date) {
-    return date.IsValid() ? date.Format(isoDate) : wxString();
-}
+wxString formatIsoDate(const wxDateTime& date) { return date.IsValid() ? date.Format(isoDate) : wxString(); }
 
 // The characters of bytes in the process's encoding, each byte that starts none of them shown as U+FFFD,
 // so that a text that does not convert as a whole still shows what it can.

@@ -24,7 +24,8 @@ int DialogModule::run(DialogSession& session, char* programName) {
     // Bound lazily and into the global scope, as if the executable had linked it: binding all of the toolkit's
     // symbols at once would cost tens of milliseconds. Never unloaded: the toolkit's exit handlers live in it.
     void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_GLOBAL);
-    const auto entry = module ? reinterpret_cast<decltype(&vernickDialogRun)>(dlsym(module, "vernickDialogRun")) : nullptr;
+    const auto entry =
+        module ? reinterpret_cast<decltype(&vernickDialogRun)>(dlsym(module, "vernickDialogRun")) : nullptr;
     if (!entry) {
         const char* why = dlerror();
         std::cerr << "unable to show the dialog: " << (why ? why : "the dialog module has no entry") << std::endl;

@@ -47,8 +47,7 @@ void raise(core::semver::VersionData& data, std::uint64_t& counter) {
 // False, after a line on stderr, when counter cannot be raised without wrapping round to 0.
 bool raisable(std::uint64_t counter, const char* name) {
     if (counter != std::numeric_limits<std::uint64_t>::max()) return true;
-    std::cerr << "unable to raise the " << name << " number: " << counter << " is the largest it can hold"
-              << std::endl;
+    std::cerr << "unable to raise the " << name << " number: " << counter << " is the largest it can hold" << std::endl;
     return false;
 }
 

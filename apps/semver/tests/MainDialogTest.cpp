@@ -83,7 +83,8 @@ protected:
     wxWindow* fromLabel(const wxString& text, int rowsDown, int columnsRight) const {
         const Cell cell = cellOf(labelShowing(text));
         if (!cell.grid) return nullptr;
-        const auto index = static_cast<size_t>((cell.row + rowsDown) * cell.grid->GetCols() + cell.column + columnsRight);
+        const auto index =
+            static_cast<size_t>((cell.row + rowsDown) * cell.grid->GetCols() + cell.column + columnsRight);
         const wxSizerItemList& items = cell.grid->GetChildren();
         return index < items.size() ? items.Item(index)->GetData()->GetWindow() : nullptr;
     }
@@ -181,8 +182,7 @@ TEST_F(MainDialogTest, CancelEscapeAndCloseRequestRestoreTheValuesAsLoaded) {
         const char* way;
         std::function<void(gui::MainDialog*)> close;
     } ways[] = {
-        {"Cancel button",
-         [this](gui::MainDialog*) { click(wxID_CANCEL); }},
+        {"Cancel button", [this](gui::MainDialog*) { click(wxID_CANCEL); }},
         {"Escape key",
          [](gui::MainDialog* shown) {
              wxKeyEvent escape(wxEVT_CHAR_HOOK);

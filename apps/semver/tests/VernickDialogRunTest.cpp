@@ -63,9 +63,18 @@ struct Dismissal {
 class VernickDismissTest : public VernickDialogRunTest, public testing::WithParamInterface<Dismissal> {};
 
 const Dismissal dismissals[] = {
-    {"cancelButton", [](const std::string&) { EXPECT_EQ(VernickRunTest::tool({"xdotool", "key", "alt+c"}).status, 0); }},
-    {"escapeKey", [](const std::string&) { EXPECT_EQ(VernickRunTest::tool({"xdotool", "key", "Escape"}).status, 0); }},
-    {"closeRequest", [](const std::string& window) { EXPECT_EQ(VernickRunTest::tool({"wmctrl", "-i", "-c", window}).status, 0); }},
+    {"cancelButton",
+     [](const std::string&) {
+         EXPECT_EQ(VernickRunTest::tool({"xdotool", "key", "alt+c"}).status, 0);
+     }},
+    {"escapeKey",
+     [](const std::string&) {
+         EXPECT_EQ(VernickRunTest::tool({"xdotool", "key", "Escape"}).status, 0);
+     }},
+    {"closeRequest",
+     [](const std::string& window) {
+         EXPECT_EQ(VernickRunTest::tool({"wmctrl", "-i", "-c", window}).status, 0);
+     }},
 };
 
 // For as long as it lives, the keyboard has a key for é (a French layout). Without one, xdotool types é by

@@ -45,8 +45,14 @@ const Absent absentDisplays[] = {
     {"NoDisplay", noDisplay},
     {"DeadDisplay", deadDisplay},
     // Servers that take the connection and never answer: the run gives up on them after a short while.
-    {"FrozenX", [] { return std::vector<std::string>{silentDisplay().x(), "WAYLAND_DISPLAY="}; }},
-    {"FrozenXOverTcp", [] { return std::vector<std::string>{silentDisplay().xOverTcp(), "WAYLAND_DISPLAY="}; }},
+    {"FrozenX",
+     [] {
+         return std::vector<std::string>{silentDisplay().x(), "WAYLAND_DISPLAY="};
+     }},
+    {"FrozenXOverTcp",
+     [] {
+         return std::vector<std::string>{silentDisplay().xOverTcp(), "WAYLAND_DISPLAY="};
+     }},
     {"FrozenWayland", [] { return withEntries({"DISPLAY="}, silentDisplay().wayland()); }},
     {"FrozenBoth", [] { return withEntries({silentDisplay().x()}, silentDisplay().wayland()); }},
 };
@@ -57,8 +63,9 @@ struct Outcome {
     std::map<std::string, std::string> files;  // by name, build dates replaced by "@"
 };
 
-const std::string numbers = "<major>1</major><minor>4</minor><patch>7</patch><build>20</build>"
-                            "<buildDate>1600000000</buildDate>";
+const std::string numbers =
+    "<major>1</major><minor>4</minor><patch>7</patch><build>20</build>"
+    "<buildDate>1600000000</buildDate>";
 
 std::string document(const std::string& general, const std::string& build = numbers) {
     return "<Zyl_semver Version=\"1.0.0\"><General>" + general + "</General><Build>" + build + "</Build></Zyl_semver>";
@@ -70,23 +77,28 @@ struct Input {
 };
 
 const Input inputs[] = {
-    {"asWritten", document("<companyName>Acme</companyName><productName>Rocket</productName><copyright>(c)</copyright>")},
+    {"asWritten",
+     document("<companyName>Acme</companyName><productName>Rocket</productName><copyright>(c)</copyright>")},
     {"noGeneral", "<Zyl_semver><Build>" + numbers + "</Build></Zyl_semver>"},
     {"declarationCommentsOrder",
-     "<?xml version=\"1.0\"?><!-- c --><Zyl_semver Version=\"9\" x=\"y\"><Build><buildDate>5</buildDate><build>2</build>"
+     "<?xml version=\"1.0\"?><!-- c --><Zyl_semver Version=\"9\" "
+     "x=\"y\"><Build><buildDate>5</buildDate><build>2</build>"
      "<patch>3</patch><minor>4</minor><major>5</major><extra/></Build><General a=\"b\"><copyright>c</copyright>"
      "<companyName>first</companyName><companyName>second</companyName></General><Other/></Zyl_semver>"},
     {"childShapes", document("<companyName><b>x</b>text</companyName><productName><!--c-->Rocket</productName>"
                              "<copyright><![CDATA[a<b & c]]></copyright>")},
-    {"lenientNumbers", document("", "<major>  12abc</major><minor>+3</minor><patch>-1</patch><build>007</build>"
-                                    "<buildDate>-86400</buildDate>")},
+    {"lenientNumbers", document("",
+                                "<major>  12abc</major><minor>+3</minor><patch>-1</patch><build>007</build>"
+                                "<buildDate>-86400</buildDate>")},
     {"entities", document("<companyName>A &amp; B &lt;C&gt; &quot;q&quot; &apos;s&apos;</companyName>"
                           "<productName>&#233;t&#xE9; &#x20AC;</productName>")},
-    {"nonAscii", document("<companyName>Soci\xc3\xa9t\xc3\xa9 \xe2\x82\xac</companyName>"
-                          "<productName>caf\xe9 \xff\xfe</productName><copyright>\xc2\xa9 2024 ?\?= \"\\\"</copyright>")},
-    {"bigCounters", document("", "<major>4294967296</major><minor>9223372036854775808</minor>"
-                                 "<patch>18446744073709551615</patch><build>4294967295</build>"
-                                 "<buildDate>4102444800</buildDate>")},
+    {"nonAscii",
+     document("<companyName>Soci\xc3\xa9t\xc3\xa9 \xe2\x82\xac</companyName>"
+              "<productName>caf\xe9 \xff\xfe</productName><copyright>\xc2\xa9 2024 ?\?= \"\\\"</copyright>")},
+    {"bigCounters", document("",
+                             "<major>4294967296</major><minor>9223372036854775808</minor>"
+                             "<patch>18446744073709551615</patch><build>4294967295</build>"
+                             "<buildDate>4102444800</buildDate>")},
     {"blanksAndLines", document("<companyName>  two\nlines  </companyName><copyright>\t</copyright>")},
 };
 
@@ -173,15 +185,17 @@ const Refusal refusals[] = {
     {"longHelp", {"--help", "-s"}, "<Zyl_semver/>", usage},
     {"rejected", {"-s", "-x"}, "<Zyl_semver/>", usage + "Unknown option 'x'\n"},
     {"toolkitOption", {"-s", "--display=:0"}, "<Zyl_semver/>", usage + "Unknown long option 'display'\n"},
-    {"interactive", {"-r"}, "<Zyl_semver><Build><major>1</major><minor>2</minor><patch>3</patch><build>4</build>"
-                            "<buildDate>5</buildDate></Build></Zyl_semver>", noDialog},
+    {"interactive",
+     {"-r"},
+     "<Zyl_semver><Build><major>1</major><minor>2</minor><patch>3</patch><build>4</build>"
+     "<buildDate>5</buildDate></Build></Zyl_semver>",
+     noDialog},
     {"silentWithoutFile", {"-s", "-r"}, nullptr, xmlNotLoaded + noVersionFile},
     {"withoutFile", {"-r"}, nullptr, xmlNotLoaded + noDialog},
     {"silentOnBadFile", {"-s"}, "not xml", xmlNotLoaded + noDialog},
 };
 
-class VernickNoDisplayTest : public VernickRunTest,
-                             public testing::WithParamInterface<std::tuple<Refusal, Absent>> {};
+class VernickNoDisplayTest : public VernickRunTest, public testing::WithParamInterface<std::tuple<Refusal, Absent>> {};
 
 }  // namespace
 

@@ -92,9 +92,15 @@ TEST_F(VernickSilentRunTest, CounterAtItsLimitIsNotRaised) {
         const char* atLimit;
         const char* line;
     } cases[] = {
-        {"build", {"-s", "-r"}, "<build>20</build>", "<build>18446744073709551615</build>",
+        {"build",
+         {"-s", "-r"},
+         "<build>20</build>",
+         "<build>18446744073709551615</build>",
          "unable to raise the build number: 18446744073709551615 is the largest it can hold\n"},
-        {"major", {"-s", "-M"}, "<major>1</major>", "<major>18446744073709551615</major>",
+        {"major",
+         {"-s", "-M"},
+         "<major>1</major>",
+         "<major>18446744073709551615</major>",
          "unable to raise the major number: 18446744073709551615 is the largest it can hold\n"},
     };
     for (const auto& sample : cases) {
@@ -184,19 +190,19 @@ TEST_F(VernickSilentRunTest, EscapesTextsAndMarksUnsignedCountersInBothFiles) {
         "</Zyl_semver>\n");
     expectHeaderWithDate(
         headerTop +
-        "static constexpr std::string_view companyName = \"Acme & Sons <Ltd>\";\n"
-        "static constexpr std::string_view productName = \"\\\"Rocket\\\" \\\\ 'One'\\tTwo\";\n"
-        "static constexpr std::string_view copyright = \"(c) ?\\?= Acme\";\n"
-        "\n"
-        "static constexpr std::string_view fullVersion = \"1.9223372036854775808.7 b9223372036854775808\";\n"
-        "static constexpr std::string_view longVersion = \"1.9223372036854775808.7\";\n"
-        "static constexpr std::string_view shortVersion = \"1.9223372036854775808\";\n"
-        "static constexpr std::string_view buildDate = \"@DATE@\";\n"
-        "\n"
-        "static constexpr size_t majorVersion = 1;\n"
-        "static constexpr size_t minorVersion = 9223372036854775808u;\n"
-        "static constexpr size_t patchNumber = 7;\n"
-        "static constexpr size_t buildNumber = 9223372036854775808u;\n" +
+            "static constexpr std::string_view companyName = \"Acme & Sons <Ltd>\";\n"
+            "static constexpr std::string_view productName = \"\\\"Rocket\\\" \\\\ 'One'\\tTwo\";\n"
+            "static constexpr std::string_view copyright = \"(c) ?\\?= Acme\";\n"
+            "\n"
+            "static constexpr std::string_view fullVersion = \"1.9223372036854775808.7 b9223372036854775808\";\n"
+            "static constexpr std::string_view longVersion = \"1.9223372036854775808.7\";\n"
+            "static constexpr std::string_view shortVersion = \"1.9223372036854775808\";\n"
+            "static constexpr std::string_view buildDate = \"@DATE@\";\n"
+            "\n"
+            "static constexpr size_t majorVersion = 1;\n"
+            "static constexpr size_t minorVersion = 9223372036854775808u;\n"
+            "static constexpr size_t patchNumber = 7;\n"
+            "static constexpr size_t buildNumber = 9223372036854775808u;\n" +
             headerBottom,
         date);
 }

@@ -9,9 +9,9 @@
 #include "VernickRunTest.h"
 #include "replaced.h"
 
-using testsupport::ScratchFolder;
 using testsupport::raisedHeader;
 using testsupport::raisedXml;
+using testsupport::ScratchFolder;
 
 namespace {
 
@@ -39,9 +39,17 @@ struct Invalid {
 };
 
 const Invalid invalid[] = {
-    {"Negative", "-1"}, {"Plus", "+1"},      {"MinusZero", "-0"},   {"TrailingLetter", "1a"},
-    {"Letters", "abc"}, {"LeadingBlank", " 1"}, {"TrailingBlank", "1 "}, {"Fraction", "1.5"},
-    {"Exponent", "1e9"}, {"Hexadecimal", "0x10"}, {"BeyondTimeT", "9223372036854775808"},
+    {"Negative", "-1"},
+    {"Plus", "+1"},
+    {"MinusZero", "-0"},
+    {"TrailingLetter", "1a"},
+    {"Letters", "abc"},
+    {"LeadingBlank", " 1"},
+    {"TrailingBlank", "1 "},
+    {"Fraction", "1.5"},
+    {"Exponent", "1e9"},
+    {"Hexadecimal", "0x10"},
+    {"BeyondTimeT", "9223372036854775808"},
 };
 
 class VernickSourceDateEpochTest : public VernickRunTest {
@@ -66,9 +74,8 @@ class VernickInvalidTimeTest : public VernickSourceDateEpochTest, public testing
 }  // namespace
 
 TEST_P(VernickFixedTimeTest, StampsTheTimeAndWritesItInUtc) {
-    const testsupport::Finished finished =
-        runWith({std::string("SOURCE_DATE_EPOCH=") + GetParam().epoch, std::string("TZ=") + GetParam().zone},
-                dir.path());
+    const testsupport::Finished finished = runWith(
+        {std::string("SOURCE_DATE_EPOCH=") + GetParam().epoch, std::string("TZ=") + GetParam().zone}, dir.path());
     EXPECT_EQ(finished.status, 0);
     EXPECT_EQ(finished.out, logoLine);
     EXPECT_EQ(finished.err, "");
@@ -81,8 +88,7 @@ INSTANTIATE_TEST_SUITE_P(SourceDateEpoch, VernickFixedTimeTest, testing::ValuesI
 
 TEST_P(VernickInvalidTimeTest, FailsBeforeTouchingAFile) {
     const auto untouched = testsupport::contentsOf(dir.path(), testsupport::FileTimes::compared);
-    const testsupport::Finished finished =
-        runWith({std::string("SOURCE_DATE_EPOCH=") + GetParam().epoch}, dir.path());
+    const testsupport::Finished finished = runWith({std::string("SOURCE_DATE_EPOCH=") + GetParam().epoch}, dir.path());
     EXPECT_EQ(finished.status, 255);
     EXPECT_EQ(finished.out, logoLine);
     EXPECT_EQ(finished.err, std::string("invalid SOURCE_DATE_EPOCH \"") + GetParam().epoch +
@@ -96,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(SourceDateEpoch, VernickInvalidTimeTest, testing::Value
 
 // Fourteen hours east of UTC the header's date is the run's time plus fourteen hours, as the UTC text shows it.
 TEST_F(VernickSourceDateEpochTest, UnsetOrEmptyKeepsTheLocalClock) {
-    for (const std::vector<std::string>& env : {std::vector<std::string>{"TZ=ABC-14"},
-                                                std::vector<std::string>{"TZ=ABC-14", "SOURCE_DATE_EPOCH="}}) {
+    for (const std::vector<std::string>& env :
+         {std::vector<std::string>{"TZ=ABC-14"}, std::vector<std::string>{"TZ=ABC-14", "SOURCE_DATE_EPOCH="}}) {
         SCOPED_TRACE(env.back());
         dir.write("version.xml", testsupport::storedXml);
         const testsupport::Finished finished = runWith(env, dir.path());

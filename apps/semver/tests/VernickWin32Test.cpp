@@ -10,8 +10,8 @@
 #include "replaced.h"
 #include "core/WidePath.h"
 
-using testsupport::storedXml;
 using core::semver::widePath;
+using testsupport::storedXml;
 
 namespace {
 
@@ -65,7 +65,8 @@ TEST_F(VernickWin32Test, ParallelSilentRunsRaiseTheBuildOncePerRun) {
     dir.write("version.xml", storedXml);
     before = std::time(nullptr);
     std::vector<std::unique_ptr<testsupport::ChildProcess>> started;
-    for (int run = 0; run < runs; ++run) started.push_back(std::make_unique<testsupport::ChildProcess>(vernick({"-s"})));
+    for (int run = 0; run < runs; ++run)
+        started.push_back(std::make_unique<testsupport::ChildProcess>(vernick({"-s"})));
     for (auto& child : started) {
         const testsupport::Finished finished = child->wait();
         EXPECT_EQ(finished.status, 0) << finished.err;

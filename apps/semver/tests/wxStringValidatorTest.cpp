@@ -45,8 +45,8 @@ struct TextKind {
 };
 
 const TextKind textKinds[] = {
-    {"button", [](wxWindow* p) { return new wxButton(p, wxID_ANY, "old"); },
-     [](wxWindow* w) { return w->GetLabel(); }, [](wxWindow* w, const wxString& t) { w->SetLabel(t); }},
+    {"button", [](wxWindow* p) { return new wxButton(p, wxID_ANY, "old"); }, [](wxWindow* w) { return w->GetLabel(); },
+     [](wxWindow* w, const wxString& t) { w->SetLabel(t); }},
     {"label", [](wxWindow* p) { return new wxStaticText(p, wxID_ANY, "old"); },
      [](wxWindow* w) { return w->GetLabel(); }, [](wxWindow* w, const wxString& t) { w->SetLabel(t); }},
     {"text field", [](wxWindow* p) { return new wxTextCtrl(p, wxID_ANY, "old"); },
@@ -122,8 +122,8 @@ TEST_F(wxStringValidatorTest, DatePickerTakesOnlyACompleteIsoDate) {
         const char* text;
         bool valid;
     } cases[] = {
-        {"2021-03-07", true}, {"2021-03-07 ", false}, {" 2021-03-07", false}, {"2021-03", false},
-        {"07/03/2021", false}, {"", false},        {"2021-02-30", false},
+        {"2021-03-07", true}, {"2021-03-07 ", false}, {" 2021-03-07", false}, {"2021-03", false}, {"07/03/2021", false},
+        {"", false},          {"2021-02-30", false},
     };
     for (const auto& sample : cases) {
         SCOPED_TRACE(std::string("\"") + sample.text + "\"");

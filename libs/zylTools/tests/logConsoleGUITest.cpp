@@ -49,8 +49,10 @@ void setZone(const std::string& zone) {
     _putenv_s("TZ", zone.c_str());
     _tzset();
 #else
-    if (zone.empty()) unsetenv("TZ");
-    else setenv("TZ", zone.c_str(), 1);
+    if (zone.empty())
+        unsetenv("TZ");
+    else
+        setenv("TZ", zone.c_str(), 1);
     tzset();
 #endif
 }

@@ -133,8 +133,8 @@ TEST(atomicFile, removesTheTemporaryWhenNotCommitted) {
 }
 
 TEST(atomicFile, writesAnyNameTheFileSystemTakes) {
-    for (const std::size_t length : {std::size_t(1), std::size_t(236), std::size_t(237), std::size_t(248),
-                                     std::size_t(255)}) {
+    for (const std::size_t length :
+         {std::size_t(1), std::size_t(236), std::size_t(237), std::size_t(248), std::size_t(255)}) {
         SCOPED_TRACE(length);
         ScratchFolder folder;
         const std::string name(length, 'n');

@@ -63,6 +63,4 @@ TEST(atomicFileWin32, leavesNoTemporaryWhenItFailsOrIsAbandoned) {
     EXPECT_EQ(folder.names(), (names{"folder.txt", "kept.txt"}));
 }
 
-TEST(atomicFileWin32, writesADeviceInPlace) {
-    write("NUL", "gone\n");
-}
+TEST(atomicFileWin32, writesADeviceInPlace) { write("NUL", "gone\n"); }

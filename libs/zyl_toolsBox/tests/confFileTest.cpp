@@ -13,7 +13,8 @@ namespace {
 
 confFile sampleStore() {
     confFile store;
-    for (const auto& [key, value] : confFile::keyMap{{"companyName", "Zyl"}, {"empty", ""}, {"count", "12"}, {"word", "abc"}})
+    for (const auto& [key, value] :
+         confFile::keyMap{{"companyName", "Zyl"}, {"empty", ""}, {"count", "12"}, {"word", "abc"}})
         store.setValue("buildInformation", key, value);
     store.setValue("", "", "unnamed");
     return store;

@@ -21,10 +21,14 @@ namespace fs = std::filesystem;
 
 const char* nameOf(state found) {
     switch (found) {
-        case state::missing: return "missing";
-        case state::notRegular: return "notRegular";
-        case state::unreadable: return "unreadable";
-        case state::read: return "read";
+        case state::missing:
+            return "missing";
+        case state::notRegular:
+            return "notRegular";
+        case state::unreadable:
+            return "unreadable";
+        case state::read:
+            return "read";
     }
     return "?";
 }
@@ -40,7 +44,8 @@ TEST(fileContents, readsOnlyARegularFileAndNeverWaits) {
     } cases[] = {
         {"nothing", [](const ScratchFolder&, const std::string&) {}, state::missing, ""},
         {"empty file", [](const ScratchFolder& f, const std::string&) { f.write("record", ""); }, state::read, ""},
-        {"file of bytes", [](const ScratchFolder& f, const std::string&) { f.write("record", std::string("a\0\r\n\xff", 5)); },
+        {"file of bytes",
+         [](const ScratchFolder& f, const std::string&) { f.write("record", std::string("a\0\r\n\xff", 5)); },
          state::read, std::string("a\0\r\n\xff", 5)},
         {"link to a file",
          [](const ScratchFolder& f, const std::string& path) {
@@ -58,9 +63,10 @@ TEST(fileContents, readsOnlyARegularFileAndNeverWaits) {
          state::missing, ""},
         {"loop of links", [](const ScratchFolder&, const std::string& path) { fs::create_symlink("record", path); },
          state::notRegular, ""},
-        {"folder", [](const ScratchFolder&, const std::string& path) { fs::create_directory(path); },
-         state::notRegular, ""},
-        {"FIFO without a writer", [](const ScratchFolder&, const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+        {"folder", [](const ScratchFolder&, const std::string& path) { fs::create_directory(path); }, state::notRegular,
+         ""},
+        {"FIFO without a writer",
+         [](const ScratchFolder&, const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
          state::notRegular, ""},
         {"link to a FIFO",
          [](const ScratchFolder& f, const std::string& path) {
@@ -68,7 +74,8 @@ TEST(fileContents, readsOnlyARegularFileAndNeverWaits) {
              fs::create_symlink("fifo", path);
          },
          state::notRegular, ""},
-        {"link to a device", [](const ScratchFolder&, const std::string& path) { fs::create_symlink("/dev/zero", path); },
+        {"link to a device",
+         [](const ScratchFolder&, const std::string& path) { fs::create_symlink("/dev/zero", path); },
          state::notRegular, ""},
     };
     for (const auto& c : cases) {

@@ -10,8 +10,8 @@
 namespace {
 
 const buildInfo initialInfo{
-    "Zyl Software", "Tool", "Console tool", "tool.exe", "tool", "Copyright (c) 2019 Zyl Software",
-    1,              2,      3,              4,          9,      "2019-07-25 09:48:03"};
+    "Zyl Software",       "Tool", "Console tool", "tool.exe", "tool", "Copyright (c) 2019 Zyl Software", 1, 2, 3, 4, 9,
+    "2019-07-25 09:48:03"};
 
 // The guard's stamp, the fourteen digits of "APPVERSION_20190725094803_H".
 const std::regex guardStamp("APPVERSION_([0-9]{14})_H");

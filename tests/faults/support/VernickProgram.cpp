@@ -28,8 +28,8 @@ std::optional<long long> counterOf(const std::string& file, const std::regex& co
     if (date.empty() || !std::regex_search(file, found, counter)) return std::nullopt;
     const long long build = std::stoll(found[1].str());
     const auto number = static_cast<std::uint64_t>(build);
-    for (const std::string& golden : {testsupport::withCounters(product, 1, 4, 7, number),
-                                      testsupport::withCounters(defaults, 0, 0, 0, number)})
+    for (const std::string& golden :
+         {testsupport::withCounters(product, 1, 4, 7, number), testsupport::withCounters(defaults, 0, 0, 0, number)})
         if (replaced(golden, "@DATE@", date) == file) return build;
     return std::nullopt;
 }

@@ -21,7 +21,7 @@ static void logLine(const char* line) {
 /* The next definition of name, the system's. POSIX's way to turn dlsym's result into a function pointer, which
    ISO C does not allow directly. */
 #define REAL(name, type) \
-    static type real; \
+    static type real;    \
     if (!real) *(void**)&real = dlsym(RTLD_NEXT, name)
 
 typedef int (*renameCall)(const char*, const char*);

@@ -95,8 +95,7 @@ protected:
     // For a death test's child: writes the file as a user who may write the folder but not the file.
     // Root may write anything, so root's child becomes nobody.
     [[noreturn]] void writeAsAnotherUser() {
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-            std::_Exit(2);
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(2);
         if (!writeInChild(folder.file("control")).empty()) std::_Exit(3);
         writeAndExit(folder.file(name()));
     }

@@ -69,6 +69,4 @@ TEST(FileReplacementWin32, RefusalsLeaveEverythingAsItWas) {
     SetFileAttributesW(std::filesystem::path(folder.file("readOnly")).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-TEST(FileReplacementWin32, WritesADeviceInPlace) {
-    EXPECT_TRUE(replaced("NUL", "gone\n"));
-}
+TEST(FileReplacementWin32, WritesADeviceInPlace) { EXPECT_TRUE(replaced("NUL", "gone\n")); }

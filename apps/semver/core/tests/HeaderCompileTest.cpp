@@ -83,22 +83,24 @@ TEST_P(HeaderCompile, ConstantsHoldExactlyTheRecordsBytes) {
     const scopedEnvironment utc({{"TZ", "UTC"}});
     ScratchFolder folder;
     SemVer record;
-    const std::string company = "Zyl \"Co\" <dev> & C:\\new\\tools\\\n\tl\xc3\xa9 \xe2\x82\xac ?\?= ?\?/ ?\?' \"; int x = f(); //\\";
-    const std::string product = "caf\xe9 \xff\xfe\x01" "7\r";
+    const std::string company =
+        "Zyl \"Co\" <dev> & C:\\new\\tools\\\n\tl\xc3\xa9 \xe2\x82\xac ?\?= ?\?/ ?\?' \"; int x = f(); //\\";
+    const std::string product =
+        "caf\xe9 \xff\xfe\x01"
+        "7\r";
     record.data = makeData(company.c_str(), product.c_str(), everyByte().c_str(), 9223372036854775808u,
                            18446744073709551615u, 0, 4294967296u, 4102444800);
     HeaderFile(&record).write(folder.file("version.h"));
     folder.write("check.cpp", check);
 
     const std::string program = folder.file("check");
-    const testsupport::Finished built = testsupport::runToEnd(
-        {{std::string(compiler), "-std=c++17", "-Wall", "-Wextra", "-Wpedantic", "-Werror", "-o", program,
-          folder.file("check.cpp")}});
+    const testsupport::Finished built =
+        testsupport::runToEnd({{std::string(compiler), "-std=c++17", "-Wall", "-Wextra", "-Wpedantic", "-Werror", "-o",
+                                program, folder.file("check.cpp")}});
     ASSERT_EQ(0, built.status) << built.out << built.err;
     const testsupport::Finished shown = testsupport::runToEnd({{program}});
     ASSERT_EQ(0, shown.status) << shown.err;
-    EXPECT_EQ(printed("companyName", company) + printed("productName", product) +
-                  printed("copyright", everyByte()) +
+    EXPECT_EQ(printed("companyName", company) + printed("productName", product) + printed("copyright", everyByte()) +
                   printed("fullVersion", "9223372036854775808.18446744073709551615.0 b4294967296") +
                   printed("buildDate", "2100-01-01 - 00:00:00") +
                   "majorVersion 9223372036854775808\nminorVersion 18446744073709551615\npatchNumber 0\n"

@@ -92,12 +92,14 @@ const VersionLines versionLines[] = {
      "static constexpr std::string_view fullVersion = \"2.0.1 b3\";\n"
      "static constexpr std::string_view longVersion = \"2.0.1\";\n"
      "static constexpr std::string_view shortVersion = \"2.0\";\n"
-     "static constexpr std::string_view buildDate = \"" + beforeEpochText + "\";\n"
-     "\n"
-     "static constexpr size_t majorVersion = 2;\n"
-     "static constexpr size_t minorVersion = 0;\n"
-     "static constexpr size_t patchNumber = 1;\n"
-     "static constexpr size_t buildNumber = 3;\n"},
+     "static constexpr std::string_view buildDate = \"" +
+         beforeEpochText +
+         "\";\n"
+         "\n"
+         "static constexpr size_t majorVersion = 2;\n"
+         "static constexpr size_t minorVersion = 0;\n"
+         "static constexpr size_t patchNumber = 1;\n"
+         "static constexpr size_t buildNumber = 3;\n"},
 };
 
 class HeaderFileInUtc : public testing::Test {
@@ -114,20 +116,20 @@ protected:
 
 TEST_F(HeaderFileInUtc, WritesTwentySixLines) {
     EXPECT_EQ(platformText(headerTop +
-              "static constexpr std::string_view companyName = \"Zyl & Co\";\n"
-              "static constexpr std::string_view productName = \"Vernick\";\n"
-              "static constexpr std::string_view copyright = \"(c) 2024 Zyl\";\n"
-              "\n"
-              "static constexpr std::string_view fullVersion = \"1.4.7 b21\";\n"
-              "static constexpr std::string_view longVersion = \"1.4.7\";\n"
-              "static constexpr std::string_view shortVersion = \"1.4\";\n"
-              "static constexpr std::string_view buildDate = \"2023-11-14 - 22:13:20\";\n"
-              "\n"
-              "static constexpr size_t majorVersion = 1;\n"
-              "static constexpr size_t minorVersion = 4;\n"
-              "static constexpr size_t patchNumber = 7;\n"
-              "static constexpr size_t buildNumber = 21;\n" +
-                  headerBottom),
+                           "static constexpr std::string_view companyName = \"Zyl & Co\";\n"
+                           "static constexpr std::string_view productName = \"Vernick\";\n"
+                           "static constexpr std::string_view copyright = \"(c) 2024 Zyl\";\n"
+                           "\n"
+                           "static constexpr std::string_view fullVersion = \"1.4.7 b21\";\n"
+                           "static constexpr std::string_view longVersion = \"1.4.7\";\n"
+                           "static constexpr std::string_view shortVersion = \"1.4\";\n"
+                           "static constexpr std::string_view buildDate = \"2023-11-14 - 22:13:20\";\n"
+                           "\n"
+                           "static constexpr size_t majorVersion = 1;\n"
+                           "static constexpr size_t minorVersion = 4;\n"
+                           "static constexpr size_t patchNumber = 7;\n"
+                           "static constexpr size_t buildNumber = 21;\n" +
+                           headerBottom),
               headerFor(makeData("Zyl & Co", "Vernick", "(c) 2024 Zyl", 1, 4, 7, 21, 1700000000)));
 }
 
@@ -143,9 +145,13 @@ TEST_F(HeaderFileInUtc, EscapesWhatAStringLiteralNeeds) {
         {"quotes", "say \"hi\"", "say \\\"hi\\\""},
         {"backslashes", "C:\\new\\tools\\", "C:\\\\new\\\\tools\\\\"},
         {"controls", "a\nb\tc\rd\x7f", "a\\nb\\tc\\015d\\177"},
-        {"controlThenDigit", "\x01" "7", "\\0017"},
+        {"controlThenDigit",
+         "\x01"
+         "7",
+         "\\0017"},
         {"trigraphs", "?\?=x ?\?\? ?", "?\\?=x ?\\?\\? ?"},
-        {"utf8", "Soci\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9a\x80", "Soci\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9a\x80"},
+        {"utf8", "Soci\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9a\x80",
+         "Soci\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9a\x80"},
         {"notUtf8", "caf\xe9 \xc3( \xed\xa0\x80 \xc0\xaf", "caf\\351 \\303( \\355\\240\\200 \\300\\257"},
         {"injection", "\"; int x = f(); //\"", "\\\"; int x = f(); //\\\""},
     };

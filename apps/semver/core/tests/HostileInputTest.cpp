@@ -53,8 +53,8 @@ VersionData withTexts(const std::string& companyName, const std::string& copyrig
 }
 
 std::string withBuild(const std::string& build, const std::string& buildDate) {
-    return document("<Build><major>1</major><minor>4</minor><patch>7</patch><build>" + build +
-                    "</build><buildDate>" + buildDate + "</buildDate></Build>");
+    return document("<Build><major>1</major><minor>4</minor><patch>7</patch><build>" + build + "</build><buildDate>" +
+                    buildDate + "</buildDate></Build>");
 }
 
 // 24 MiB of text in lines of 64 bytes.
@@ -173,5 +173,6 @@ TEST(HostileVersionFileSave, WritesBytesThatAreNotTextUnchanged) {
 
     XmlFile(&record).save(folder.file("version.xml"));
 
-    EXPECT_NE(std::string::npos, folder.read("version.xml").find(platformText("<companyName>" + notText + "</companyName>\n")));
+    EXPECT_NE(std::string::npos,
+              folder.read("version.xml").find(platformText("<companyName>" + notText + "</companyName>\n")));
 }

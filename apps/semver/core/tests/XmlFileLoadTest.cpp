@@ -80,8 +80,7 @@ const LoadCase loadCases[] = {
      document("<General><companyName><b>bold</b>Zyl</companyName><productName/><copyright></copyright></General>" +
               build),
      makeData("", "", "", 1, 4, 7, 20, 1700000000), ""},
-    {"EntitiesDecoded",
-     document("<General><companyName>A &amp; B &lt;C&gt; &#169;</companyName></General>" + build),
+    {"EntitiesDecoded", document("<General><companyName>A &amp; B &lt;C&gt; &#169;</companyName></General>" + build),
      makeData("A & B <C> \xC2\xA9", "", "", 1, 4, 7, 20, 1700000000), ""},
     {"NumberOddities",
      document("<Build><major>-1</major><minor>  12abc</minor><patch>+7</patch><build>4294967296</build>"

@@ -48,19 +48,19 @@ TEST(XmlFileSave, WritesFourteenIndentedLines) {
     record.data = makeData("Zyl & Co", "", "<c> 2024", 1, 4, 7, 4294967296u, -1);
     XmlFile(&record).save(folder.file("version.xml"));
     EXPECT_EQ(platformText("<Zyl_semver Version=\"1.0.0\">\n"
-              "    <General>\n"
-              "        <companyName>Zyl &amp; Co</companyName>\n"
-              "        <productName></productName>\n"
-              "        <copyright>&lt;c&gt; 2024</copyright>\n"
-              "    </General>\n"
-              "    <Build>\n"
-              "        <major>1</major>\n"
-              "        <minor>4</minor>\n"
-              "        <patch>7</patch>\n"
-              "        <build>4294967296</build>\n"
-              "        <buildDate>-1</buildDate>\n"
-              "    </Build>\n"
-              "</Zyl_semver>\n"),
+                           "    <General>\n"
+                           "        <companyName>Zyl &amp; Co</companyName>\n"
+                           "        <productName></productName>\n"
+                           "        <copyright>&lt;c&gt; 2024</copyright>\n"
+                           "    </General>\n"
+                           "    <Build>\n"
+                           "        <major>1</major>\n"
+                           "        <minor>4</minor>\n"
+                           "        <patch>7</patch>\n"
+                           "        <build>4294967296</build>\n"
+                           "        <buildDate>-1</buildDate>\n"
+                           "    </Build>\n"
+                           "</Zyl_semver>\n"),
               folder.read("version.xml"));
     EXPECT_EQ(std::vector<std::string>{"version.xml"}, folder.names());
 }

@@ -55,10 +55,10 @@ const std::string raisedHeader = withCounters(rocketHeader, 1, 4, 7, 21);
 
 std::string withCounters(const std::string& golden, std::uint64_t major, std::uint64_t minor, std::uint64_t patch,
                          std::uint64_t build) {
-    return replaced(replaced(replaced(replaced(golden, "@MAJOR@", std::to_string(major)), "@MINOR@",
-                                      std::to_string(minor)),
-                             "@PATCH@", std::to_string(patch)),
-                    "@BUILD@", std::to_string(build));
+    return replaced(
+        replaced(replaced(replaced(golden, "@MAJOR@", std::to_string(major)), "@MINOR@", std::to_string(minor)),
+                 "@PATCH@", std::to_string(patch)),
+        "@BUILD@", std::to_string(build));
 }
 
 namespace {

@@ -16,8 +16,8 @@ namespace {
 // A toolkit assertion is a fault of the code under test, never a box waiting for a click.
 void failOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
                   const wxString& message) {
-    ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion in " << function.utf8_str() << ": "
-                                          << condition.utf8_str() << " " << message.utf8_str();
+    ADD_FAILURE_AT(file.utf8_str(), line)
+        << "wx assertion in " << function.utf8_str() << ": " << condition.utf8_str() << " " << message.utf8_str();
 }
 
 }  // namespace

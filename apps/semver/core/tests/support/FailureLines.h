@@ -20,5 +20,7 @@ inline const std::string xmlNotSaved = saveFailure + "save xml file error\n";
 inline const std::string backupNotKept = saveFailure + "unable to keep the old file as version.xml.bak\n";
 inline const std::string xmlNotARegularFile = loadFailureFor("version.xml is not a regular file");
 // The line of a save that first kept the file that failed to load as backupName.
-inline std::string backupKept(const std::string& backupName) { return loadFailureFor("kept the old file as " + backupName); }
+inline std::string backupKept(const std::string& backupName) {
+    return loadFailureFor("kept the old file as " + backupName);
+}
 inline const std::string versionHeaderNotWritten = headerFailure + "unable to create header file\n";

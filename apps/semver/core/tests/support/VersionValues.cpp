@@ -1,8 +1,8 @@
 #include "VersionValues.h"
 
 core::semver::VersionData makeData(const char* companyName, const char* productName, const char* copyright,
-                                   std::uint64_t major, std::uint64_t minor, std::uint64_t patch,
-                                   std::uint64_t build, std::int64_t buildDate) {
+                                   std::uint64_t major, std::uint64_t minor, std::uint64_t patch, std::uint64_t build,
+                                   std::int64_t buildDate) {
     core::semver::VersionData data;
     data.companyName = companyName;
     data.productName = productName;
