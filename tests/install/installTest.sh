@@ -34,6 +34,15 @@ misuse=(
   "two committed counters|buildmark_version_header(app COUNTER SOURCE)\\nadd_executable(other hello.cpp)\\nbuildmark_version_header(other COUNTER SOURCE)|appVersion.conf is the counter of app already; serve several targets with one call and TARGETS"
   "save target taken|add_custom_target(app_save_version)\\nvernick_version_header(app)|the target app_save_version, which would save the version of app, exists already"
   "step target taken|add_custom_target(app_buildmark_header)\\nbuildmark_version_header(app)|the target app_buildmark_header, which would build the header, exists already"
+  "empty BUILD_NUMBER|buildmark_version_header(app BUILD_NUMBER \"\")|buildmark_version_header: BUILD_NUMBER is given without a value"
+  "unset variable as BUILD_NUMBER|vernick_version_header(app BUILD_NUMBER \"\$ENV{NO_SUCH_VAR}\")|vernick_version_header: BUILD_NUMBER is given without a value"
+  "BUILD_NUMBER alone|buildmark_version_header(app BUILD_NUMBER)|buildmark_version_header: BUILD_NUMBER is given without a value"
+  "COUNTER alone|vernick_version_header(app COUNTER)|vernick_version_header: COUNTER is given without a value"
+  "empty CI number|set(VERSIONTOOLS_BUILD_NUMBER \"\" CACHE STRING \"\")\nbuildmark_version_header(app)|VERSIONTOOLS_BUILD_NUMBER is set but empty (a CI variable that is not set?); give it a number, or unset it with -UVERSIONTOOLS_BUILD_NUMBER to count"
+  "header over the working copy|buildmark_version_header(app HEADER appVersion.conf)|app-version/appVersion.conf is the working copy of buildmark_version_header(app) already"
+  "header over the other working copy|vernick_version_header(app)\nbuildmark_version_header(app HEADER version.xml)|app-version/version.xml is the working copy of vernick_version_header(app) already"
+  "one header of two steps|buildmark_version_header(app HEADER version.h)\nvernick_version_header(app)|app-version/version.h is the header of buildmark_version_header(app) already"
+  "header over the marks|buildmark_version_header(app HEADER committed)|app-version/committed is the folder of the steps' marks already"
   "unknown component|find_package(VersionTools CONFIG REQUIRED COMPONENTS Buildmark Vernik)|VersionTools has no component Vernik; its components are Buildmark and Vernick"
 )
 for case in "${misuse[@]}"; do
