@@ -106,6 +106,33 @@ for generator in "Unix Makefiles" Ninja; do
   build "$b" "$g tree, after saving"
   expect_printed "$b" "$g tree, after saving" "1.3.2.0 build 45|1.3.2 b45"
 
+  # A committed file without a build number that can be read fails the step and changes nothing;
+  # mended, the count goes on from the reached number. NAME|FILE|BREAK (a filter that breaks FILE).
+  broken=(
+    "conf in UTF-16|product.conf|iconv -f UTF-8 -t UTF-16"
+    "conf without its number|product.conf|sed /^buildNumber/d"
+    "xml in UTF-16|product.xml|iconv -f UTF-8 -t UTF-16"
+    "xml with a text for a number|product.xml|sed s#<build>[0-9]*#<build>x#"
+  )
+  reached=(45 45)
+  for case in "${broken[@]}"; do
+    IFS='|' read -r name file command <<<"$case"
+    read -ra command <<<"$command"
+    cp "$src/$file" "$scratch/$g/$file"
+    "${command[@]}" "$scratch/$g/$file" >"$src/$file"
+    before=$(state "$b")
+    if cmake --build "$b" >"$b.log" 2>&1; then
+      fail "$g tree, $name: built"
+    fi
+    [[ $(tr -s ' \n' ' ' <"$b.log") == *"$src/$file holds no build number that can be read"* ]] ||
+      { cat "$b.log"; fail "$g tree, $name: the failed step does not name $file"; }
+    expect_equal "$g tree, $name: files changed" "$before" "$(state "$b")"
+    cp "$scratch/$g/$file" "$src/$file"
+    build "$b" "$g tree, $name mended"
+    [[ $file == *.conf ]] && reached[0]=$((reached[0] + 1)) || reached[1]=$((reached[1] + 1))
+    expect_printed "$b" "$g tree, $name mended" "1.3.2.0 build ${reached[0]}|1.3.2 b${reached[1]}"
+  done
+
   # A failing tool: its output is shown, and the build fails.
   sed -i 's/^majorVersion = 1$/majorVersion = x/' "$src/product.conf"
   if cmake --build "$b" >"$b.log" 2>&1; then
