@@ -11,43 +11,86 @@
 #         cmake -DACTION=save -DFORMAT= -DSEED= -DWORK= -P VersionToolsStep.cmake
 cmake_minimum_required(VERSION 3.20)
 
+# The files are handled as their bytes, in hex with a blank after each ("62 75 "), since a file read
+# as text loses the CR of each CR LF: a rewrite changes the build number's digits and nothing else.
 # Where each format keeps its build number: Buildmark's "buildNumber = 41" line, Vernick's
-# "<build>41</build>" element (whose name "<build>" no other element starts with).
+# "<build>41</build>" element (whose name "<build>" no other element starts with); the first one
+# counts. The pattern ends in the number's digits.
+set(blanks "((20|09) )*")
+set(digits "(3[0-9] )*")
 if(FORMAT STREQUAL "conf")
-  set(number_pattern "(^|\n)([ \t]*buildNumber[ \t]*=[ \t]*)([^\r\n]*)")
+  set(number_pattern "(^|0a )${blanks}62 75 69 6c 64 4e 75 6d 62 65 72 ${blanks}3d ${blanks}${digits}")
 else()
-  set(number_pattern "(^|\n)([^\n]*<build>[ \t]*)([^<]*)")
+  set(number_pattern "3c 62 75 69 6c 64 3e ${blanks}${digits}")
 endif()
 
-# The build number in text, as the tools read it: its leading digits, without leading zeros; 0
-# when there are none.
-function(read_number text out)
+# The bytes of file, in hex.
+function(read_bytes file out)
+  file(READ "${file}" hex HEX)
+  string(REGEX REPLACE "(..)" "\\1 " hex "${hex}")
+  set(${out} "${hex}" PARENT_SCOPE)
+endfunction()
+
+# The build number in bytes, as the tools read it: its digits, without leading zeros; 0 when there
+# are none.
+function(read_number bytes out)
   set(value 0)
-  if(text MATCHES "${number_pattern}" AND CMAKE_MATCH_3 MATCHES "^[ \t]*0*([0-9]+)")
-    set(value "${CMAKE_MATCH_1}")
+  if(bytes MATCHES "${number_pattern}")
+    string(REGEX MATCH "${digits}$" number "${CMAKE_MATCH_0}")
+    string(REGEX REPLACE "3([0-9]) " "\\1" number "${number}")
+    if(number MATCHES "^0*([0-9]+)$")
+      set(value "${CMAKE_MATCH_1}")
+    endif()
   endif()
   set(${out} "${value}" PARENT_SCOPE)
 endfunction()
 
-# The build number of the committed file SEED, whose content is text. A file without one that the
+# The build number of the committed file SEED, whose bytes are bytes. A file without one that the
 # tools can read (another encoding, a broken line) fails the step before anything is written: the
 # tool would start again from 0, and the count would go back.
-function(committed_number text out)
-  if(NOT text MATCHES "${number_pattern}" OR NOT CMAKE_MATCH_3 MATCHES "^[ \t]*[0-9]")
+function(committed_number bytes out)
+  if(NOT bytes MATCHES "${number_pattern}" OR NOT CMAKE_MATCH_0 MATCHES "3[0-9] $")
     message(FATAL_ERROR "${SEED} holds no build number that can be read; nothing was changed")
   endif()
-  read_number("${text}" number)
+  read_number("${bytes}" number)
   set(${out} "${number}" PARENT_SCOPE)
 endfunction()
 
-# text with its build number replaced by number.
-function(replace_number text number out)
-  string(REGEX REPLACE "${number_pattern}" "\\1\\2${number}" text "${text}")
-  set(${out} "${text}" PARENT_SCOPE)
+# bytes with the digits of their build number replaced by number.
+function(replace_number bytes number out)
+  string(REGEX MATCH "${number_pattern}" found "${bytes}")
+  string(FIND "${bytes}" "${found}" start)
+  string(LENGTH "${found}" length)
+  math(EXPR end "${start} + ${length}")
+  string(REGEX MATCH "${digits}$" old "${found}")
+  string(LENGTH "${old}" old_length)
+  math(EXPR lead_length "${length} - ${old_length}")
+  string(SUBSTRING "${found}" 0 ${lead_length} lead)
+  string(HEX "${number}" number)
+  string(REGEX REPLACE "(..)" "\\1 " number "${number}")
+  string(SUBSTRING "${bytes}" 0 ${start} before)
+  string(SUBSTRING "${bytes}" ${end} -1 after)
+  set(${out} "${before}${lead}${number}${after}" PARENT_SCOPE)
 endfunction()
 
-# Replaces file with content in one rename, so that no reader sees it half-written.
-function(write_whole file content)
+# Replaces file with bytes in one rename, so that no reader sees it half-written.
+function(write_whole file bytes)
+  # A CMake string holds no NUL.
+  if(bytes MATCHES "(^| )00 ")
+    message(FATAL_ERROR "${SEED} holds a NUL byte, which cannot be written back; nothing was changed")
+  endif()
+  # A byte's character by its hex, made once.
+  foreach(code RANGE 1 255)
+    math(EXPR hex "${code}" OUTPUT_FORMAT HEXADECIMAL)
+    string(REGEX REPLACE "^0x(.)$" "0x0\\1" hex "${hex}")
+    string(SUBSTRING "${hex}" 2 2 hex)
+    string(ASCII ${code} "character_${hex}")
+  endforeach()
+  string(REPLACE " " ";" codes "${bytes}")
+  set(content)
+  foreach(code IN LISTS codes)
+    string(APPEND content "${character_${code}}")
+  endforeach()
   set(temporary "${file}.${ACTION}.tmp")
   file(WRITE "${temporary}" "${content}")
   file(RENAME "${temporary}" "${file}")
@@ -74,10 +117,10 @@ if(ACTION STREQUAL "take")
     endif()
   endif()
   if(take)
-    file(READ "${SEED}" content)
+    read_bytes("${SEED}" content)
     committed_number("${content}" committed)
     if(EXISTS "${WORK}")
-      file(READ "${WORK}" work_content)
+      read_bytes("${WORK}" work_content)
       read_number("${work_content}" reached)
       number_greater("${reached}" "${committed}" ahead)
       if(ahead)
@@ -90,7 +133,7 @@ if(ACTION STREQUAL "take")
   file(TOUCH "${STAMP}")
 elseif(ACTION STREQUAL "run")
   if(DEFINED NUMBER)
-    file(READ "${SEED}" content)
+    read_bytes("${SEED}" content)
     committed_number("${content}" committed)
     replace_number("${content}" "${NUMBER}" content)
     write_whole("${WORK}" "${content}")
@@ -103,13 +146,13 @@ elseif(ACTION STREQUAL "run")
     message("${output}\n${NAME}: \"${command}\" failed with status ${status}, in ${FOLDER}")
     message(FATAL_ERROR "${NAME} was not made")
   endif()
-  file(READ "${WORK}" content)
+  read_bytes("${WORK}" content)
   read_number("${content}" number)
   execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${NAME}: build ${number}")
 elseif(ACTION STREQUAL "save")
-  file(READ "${WORK}" content)
+  read_bytes("${WORK}" content)
   read_number("${content}" number)
-  file(READ "${SEED}" content)
+  read_bytes("${SEED}" content)
   committed_number("${content}" committed)
   if(NOT number STREQUAL committed)
     replace_number("${content}" "${number}" content)

@@ -133,6 +133,27 @@ for generator in "Unix Makefiles" Ninja; do
     expect_printed "$b" "$g tree, $name mended" "1.3.2.0 build ${reached[0]}|1.3.2 b${reached[1]}"
   done
 
+  # Saved into committed files with a BOM, CR LF line ends, a comment and a second number of
+  # another section: the first number's digits change, and no other byte.
+  for file in product.conf product.xml; do
+    cp "$src/$file" "$scratch/$g/$file"
+    { printf '\xef\xbb\xbf'; sed 's/$/\r/' "$scratch/$g/$file"; } >"$src/$file"
+  done
+  printf '; kept\r\n[other]\r\nbuildNumber = 007\n' >>"$src/product.conf"
+  printf '<!-- <build>7</build> -->\r\n' >>"$src/product.xml"
+  build "$b" "$g tree, CR LF"
+  reached=($((reached[0] + 1)) $((reached[1] + 1)))
+  expect_printed "$b" "$g tree, CR LF" "1.3.2.0 build ${reached[0]}|1.3.2 b${reached[1]}"
+  cp "$src/product.conf" "$src/product.xml" "$scratch/$g/"
+  cmake --build "$b" --target one_save_version >"$b.log" 2>&1 || { cat "$b.log"; fail "$g tree: save CR LF"; }
+  sed -i "1,/^buildNumber = 44\r\$/s/^buildNumber = 44\r\$/buildNumber = ${reached[0]}\r/" "$scratch/$g/product.conf"
+  sed -i "0,/<build>44</s#<build>44<#<build>${reached[1]}<#" "$scratch/$g/product.xml"
+  for file in product.conf product.xml; do
+    cmp "$scratch/$g/$file" "$src/$file" || fail "$g tree: saved CR LF $file: other bytes changed"
+    # Back to the fixture's bytes with the saved numbers, for the cases below.
+    sed -i -e 's/\r$//' -e '1s/^\xef\xbb\xbf//' -e '/^; kept$/,$d' -e '/^<!-- /d' "$src/$file"
+  done
+
   # A failing tool: its output is shown, and the build fails.
   sed -i 's/^majorVersion = 1$/majorVersion = x/' "$src/product.conf"
   if cmake --build "$b" >"$b.log" 2>&1; then
