@@ -216,6 +216,19 @@ for generator in "Unix Makefiles" Ninja; do
   expect_equal "$g source: files in the source tree" "$(file_list "$fixture")" "$(file_list "$src")"
 done
 
+# A CI run's variable that is not set: configuring fails, and after -U the tree counts.
+project=$scratch/empty-number
+cp -r "$fixture" "$project"
+if cmake -S "$project" -B "$project/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" \
+  -DVERSIONTOOLS_BUILD_NUMBER= >"$project.log" 2>&1; then
+  fail "empty number: configured"
+fi
+[[ $(tr -s ' \n' ' ' <"$project.log") == *"VERSIONTOOLS_BUILD_NUMBER is set but empty"* ]] ||
+  { cat "$project.log"; fail "empty number: no message"; }
+configure_consumer "$project" "$project/build" Ninja "$prefix" -UVERSIONTOOLS_BUILD_NUMBER
+build "$project/build" "empty number, unset"
+expect_printed "$project/build" "empty number, unset" "1.3.2.0 build 42|1.3.2 b42"
+
 # A stale header beside a source in a subfolder is warned about.
 project=$scratch/stale
 mkdir -p "$project/src"
