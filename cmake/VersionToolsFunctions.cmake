@@ -298,8 +298,9 @@ function(_versiontools_version_step function target tool format largest seed wor
 endfunction()
 
 function(_versiontools_raise_step step_target folder header seed targets inputs)
-  # Every source of the targets but the generated headers, and none given by a generator
-  # expression, which names no file yet; each target's set is scanned with its own flags.
+  # The step depends on every source of the targets but the generated headers; those of generator
+  # expressions, which name no file yet, count through the depfile. Each target's set is scanned
+  # with its own flags.
   set(depends ${inputs})
   set(sets)
   set(index 0)
@@ -321,10 +322,13 @@ function(_versiontools_raise_step step_target folder header seed targets inputs)
       endif()
     endforeach()
     list(APPEND depends ${files})
-    list(JOIN files "$<SEMICOLON>" files)
-    list(APPEND sets "-DSOURCES_${index}=${files}"
+    # The scan takes the sources as the build has them, those of generator expressions too, which
+    # count through the depfile.
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    list(APPEND sets "-DSOURCES_${index}=$<TARGET_PROPERTY:${target},SOURCES>" "-DBASE_${index}=${source_dir}"
       "-DINCLUDES_${index}=$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>"
-      "-DDEFINES_${index}=$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
+      "-DDEFINES_${index}=$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>"
+      "-DOPTIONS_${index}=$<TARGET_PROPERTY:${target},COMPILE_OPTIONS>")
     math(EXPR index "${index} + 1")
   endforeach()
   if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${header}" AND NOT CMAKE_CURRENT_SOURCE_DIR IN_LIST warned)

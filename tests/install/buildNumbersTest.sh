@@ -216,6 +216,35 @@ for generator in "Unix Makefiles" Ninja; do
   expect_equal "$g source: files in the source tree" "$(file_list "$fixture")" "$(file_list "$src")"
 done
 
+# Sources of a generator expression and a header forced by a compile option count too.
+project=$scratch/forced
+mkdir -p "$project"
+cp "$fixture/product.conf" "$project/"
+printf '#include "appVersion.h"\n#include <cstdio>\nint part();\n%s\n' \
+  'int main() { std::printf("%d\n", BUILD_NUMBER + part() + FORCED); }' >"$project/main.cpp"
+echo 'int part() { return 0; }' >"$project/part.cpp"
+echo '#define FORCED 0' >"$project/forced.h"
+printf 'cmake_minimum_required(VERSION 3.22)\nproject(Forced LANGUAGES CXX)\n%s\n%s\n%s\n%s\n' \
+  "find_package(VersionTools CONFIG REQUIRED)" 'add_executable(app main.cpp $<$<CONFIG:Debug>:part.cpp>)' \
+  'target_compile_options(app PRIVATE -include ${CMAKE_CURRENT_SOURCE_DIR}/forced.h)' \
+  "buildmark_version_header(app CONFIG product.conf)" >"$project/CMakeLists.txt"
+for generator in "Unix Makefiles" Ninja; do
+  b=$project/build-${generator// /}
+  configure_consumer "$project" "$b" "$generator" "$prefix" -DCMAKE_BUILD_TYPE=Debug
+  build "$b" "forced, $generator"
+  expect_equal "forced, $generator, first build" 42 "$("$b/app")"
+  touch "$project/part.cpp"
+  build "$b" "forced, $generator, part.cpp touched"
+  expect_equal "forced, $generator, part.cpp touched" 43 "$("$b/app")"
+  echo "// changed" >>"$project/forced.h"
+  build "$b" "forced, $generator, forced.h changed"
+  expect_equal "forced, $generator, forced.h changed" 44 "$("$b/app")"
+  build "$b" "forced, $generator, nothing to do"
+  if grep -E "Generating|Linking|: build [0-9]" "$b.log"; then
+    fail "forced, $generator: a build with nothing to do ran a step"
+  fi
+done
+
 # A CI run's variable that is not set: configuring fails, and after -U the tree counts.
 project=$scratch/empty-number
 cp -r "$fixture" "$project"
