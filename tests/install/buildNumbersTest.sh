@@ -213,6 +213,24 @@ for generator in "Unix Makefiles" Ninja; do
     "$(number_of "$src/product.conf") $(number_of "$src/product.xml")"
   numbers=$(for tree in 1 2 3; do sed -n 's/^#define BUILD_NUMBER *//p' "$src-build$tree/one-version/appVersion.h"; done | sort -n)
   expect_equal "$g source: the three trees' numbers" "43 44 45" "$(echo $numbers)"
+  # A committed counter without a number that can be read is not handed to the tool, which would
+  # write it anew from 0.
+  for file in product.conf product.xml; do
+    counted=$(number_of "$src/$file")
+    cp "$src/$file" "$scratch/$g/$file"
+    iconv -f UTF-8 -t UTF-16 "$scratch/$g/$file" >"$src/$file"
+    cp "$src/$file" "$scratch/$g/$file.broken"
+    echo "// changed" >>"$src/program.cpp"
+    if cmake --build "$src-build1" >"$src-build1.log" 2>&1; then
+      fail "$g source, $file in UTF-16: built"
+    fi
+    [[ $(tr -s ' \n' ' ' <"$src-build1.log") == *"$src/$file holds no build number that can be read"* ]] ||
+      { cat "$src-build1.log"; fail "$g source, $file in UTF-16: the failed step does not name it"; }
+    cmp "$scratch/$g/$file.broken" "$src/$file" || fail "$g source: $file in UTF-16 was written"
+    cp "$scratch/$g/$file" "$src/$file"
+    build "$src-build1" "$g source, $file mended"
+    expect_equal "$g source: $file mended" "$((counted + 1))" "$(number_of "$src/$file")"
+  done
   expect_equal "$g source: files in the source tree" "$(file_list "$fixture")" "$(file_list "$src")"
 done
 
