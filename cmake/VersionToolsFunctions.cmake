@@ -16,8 +16,10 @@
 # do. It prints one line, the header and its build number; the tool's output only when it fails.
 #
 # Where the build number comes from:
-#   BUILD_NUMBER <n>, or else the cache variable VERSIONTOOLS_BUILD_NUMBER when it is not empty,
-#     whatever the COUNTER: exactly <n>, with the committed file's other values (a CI run's number).
+#   BUILD_NUMBER <n>, or else the variable VERSIONTOOLS_BUILD_NUMBER when it is defined, whatever
+#     the COUNTER: exactly <n>, with the committed file's other values (a CI run's number). It is
+#     not declared in the cache: a defined but empty one (a CI variable that was not set) is refused,
+#     as the tree would count instead.
 #   COUNTER TREE (the default): the tool raises a working copy of the committed file in the
 #     header's folder, which keeps this build tree's count from build to build (a clean keeps it
 #     too). When the committed file changes, the copy takes its bytes and keeps the larger of the
@@ -27,15 +29,9 @@
 #     with the repository and build trees of one source tree share it.
 include_guard(GLOBAL)
 
-# Declared for cmake-gui and ccmake; a variable the project set already stays as it is.
-if(NOT DEFINED VERSIONTOOLS_BUILD_NUMBER)
-  set(VERSIONTOOLS_BUILD_NUMBER "" CACHE STRING
-      "The build number of every version header, such as a CI run's number; empty to count")
-endif()
-
 function(buildmark_version_header target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "CONFIG;HEADER;BUILD_NUMBER;COUNTER" "TARGETS")
-  _versiontools_check_arguments(buildmark_version_header "${arg_UNPARSED_ARGUMENTS}")
+  _versiontools_check_arguments(buildmark_version_header "${ARGV}" CONFIG HEADER BUILD_NUMBER COUNTER)
   if(NOT arg_CONFIG)
     set(arg_CONFIG appVersion.conf)
   endif()
@@ -53,7 +49,7 @@ endfunction()
 
 function(vernick_version_header target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "VERSION_XML;BUILD_NUMBER;COUNTER" "TARGETS")
-  _versiontools_check_arguments(vernick_version_header "${arg_UNPARSED_ARGUMENTS}")
+  _versiontools_check_arguments(vernick_version_header "${ARGV}" VERSION_XML BUILD_NUMBER COUNTER)
   if(NOT arg_VERSION_XML)
     set(arg_VERSION_XML version.xml)
   endif()
@@ -62,10 +58,18 @@ function(vernick_version_header target)
                              "${arg_VERSION_XML}" version.xml version.h --silent --release)
 endfunction()
 
-function(_versiontools_check_arguments function unparsed)
-  if(unparsed)
-    message(FATAL_ERROR "${function}: unknown arguments: ${unparsed}")
+# Reads the caller's arg_ variables. A keyword given an empty value (such as an unset variable's)
+# counts as one given none: the call would silently do something else.
+function(_versiontools_check_arguments function arguments)
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "${function}: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
+  foreach(keyword IN LISTS ARGN)
+    if(keyword IN_LIST arguments AND "${arg_${keyword}}" STREQUAL "")
+      message(FATAL_ERROR "${function}: ${keyword} is given without a value (an empty variable "
+                          "gives none)")
+    endif()
+  endforeach()
 endfunction()
 
 # The build number that the working copy must hold before the tool raises it to number, a decimal
@@ -91,9 +95,14 @@ function(_versiontools_build_number function tool largest option counter out)
   if(NOT number STREQUAL "" AND NOT counter STREQUAL "")
     message(FATAL_ERROR "${function}: BUILD_NUMBER and COUNTER exclude each other: a given build "
                         "number is not counted")
-  elseif(number STREQUAL "")
+  elseif(number STREQUAL "" AND DEFINED VERSIONTOOLS_BUILD_NUMBER)
     set(number "${VERSIONTOOLS_BUILD_NUMBER}")
     set(origin VERSIONTOOLS_BUILD_NUMBER)
+    if(number STREQUAL "")
+      message(FATAL_ERROR "${function}: VERSIONTOOLS_BUILD_NUMBER is set but empty (a CI variable "
+                          "that is not set?); give it a number, or unset it with "
+                          "-UVERSIONTOOLS_BUILD_NUMBER to count")
+    endif()
   endif()
   if(number STREQUAL "")
     set(${out} "" PARENT_SCOPE)
@@ -184,6 +193,22 @@ function(_versiontools_version_step function target tool format largest seed wor
   endif()
 
   set(folder "${CMAKE_CURRENT_BINARY_DIR}/${target}-version")
+  # Each file of the folder has one writer: a header over a working copy would be overwritten by
+  # the tool's raise, and two steps making one header would make one rule of two.
+  foreach(entry IN ITEMS "${work}|working copy" "${header}|header")
+    string(REPLACE "|" ";" entry "${entry}")
+    list(GET entry 0 file)
+    list(GET entry 1 role)
+    get_property(writer GLOBAL PROPERTY "VERSIONTOOLS_WRITER ${folder}/${file}")
+    if(file STREQUAL "committed")
+      set(writer "the folder of the steps' marks")
+    endif()
+    if(writer)
+      message(FATAL_ERROR "${function}(${target}): its ${role} ${folder}/${file} is ${writer} "
+                          "already; give one of them another HEADER or CONFIG")
+    endif()
+    set_property(GLOBAL PROPERTY "VERSIONTOOLS_WRITER ${folder}/${file}" "the ${role} of ${function}(${target})")
+  endforeach()
   set(marks "${folder}/committed")
   set(stamp "${marks}/${work}.stamp")
   set(taken "${marks}/${work}")
@@ -273,8 +298,9 @@ function(_versiontools_version_step function target tool format largest seed wor
 endfunction()
 
 function(_versiontools_raise_step step_target folder header seed targets inputs)
-  # Every source of the targets but the generated headers, and none given by a generator
-  # expression, which names no file yet; each target's set is scanned with its own flags.
+  # The step depends on every source of the targets but the generated headers; those of generator
+  # expressions, which name no file yet, count through the depfile. Each target's set is scanned
+  # with its own flags.
   set(depends ${inputs})
   set(sets)
   set(index 0)
@@ -296,10 +322,13 @@ function(_versiontools_raise_step step_target folder header seed targets inputs)
       endif()
     endforeach()
     list(APPEND depends ${files})
-    list(JOIN files "$<SEMICOLON>" files)
-    list(APPEND sets "-DSOURCES_${index}=${files}"
+    # The scan takes the sources as the build has them, those of generator expressions too, which
+    # count through the depfile.
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    list(APPEND sets "-DSOURCES_${index}=$<TARGET_PROPERTY:${target},SOURCES>" "-DBASE_${index}=${source_dir}"
       "-DINCLUDES_${index}=$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>"
-      "-DDEFINES_${index}=$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
+      "-DDEFINES_${index}=$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>"
+      "-DOPTIONS_${index}=$<TARGET_PROPERTY:${target},COMPILE_OPTIONS>")
     math(EXPR index "${index} + 1")
   endforeach()
   if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${header}" AND NOT CMAKE_CURRENT_SOURCE_DIR IN_LIST warned)

@@ -1,11 +1,12 @@
-# Writes a version step's depfile: the headers that the targets' sources include, so that a change
-# to one of them alone runs the step again. The compiler's preprocessor finds them (-MM -MG); the
+# Writes a version step's depfile: the targets' sources and the headers that they include, so that
+# a change to one of them alone runs the step again. The compiler's preprocessor finds them (-MM -MG); the
 # generated headers' folder and headers not made yet are left out, and a source that the
 # preprocessor cannot read adds nothing (its compile will say why). ALWAYS is listed first, so that
 # the depfile never lists nothing (Ninja would take it for a missing one).
 #   cmake -DCOMPILER=<gcc or clang> -DOUTPUT=<header> -DDEPFILE=<file> -DFOLDER=<generated headers>
 #         -DALWAYS=<file> -DSETS=<n> "-DSOURCES_<i>=<files>" "-DINCLUDES_<i>=<folders>"
-#         "-DDEFINES_<i>=<definitions>" -P VersionToolsScan.cmake   (one set per target, i < n)
+#         "-DDEFINES_<i>=<definitions>" "-DOPTIONS_<i>=<compile options>" "-DBASE_<i>=<folder of
+#         relative sources>" -P VersionToolsScan.cmake   (one set per target, i < n)
 cmake_minimum_required(VERSION 3.20)
 
 set(headers "${ALWAYS}")
@@ -20,7 +21,10 @@ foreach(index RANGE ${last})
     list(APPEND flags "-D${definition}")
   endforeach()
 
+  list(APPEND flags ${OPTIONS_${index}})
+
   foreach(source IN LISTS SOURCES_${index})
+    get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${BASE_${index}}")
     execute_process(COMMAND "${COMPILER}" -MM -MG ${flags} "${source}"
                     OUTPUT_VARIABLE rule ERROR_QUIET RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
@@ -35,7 +39,7 @@ foreach(index RANGE ${last})
       string(REPLACE "${blank}" " " file "${file}")
       get_filename_component(file "${file}" ABSOLUTE)
       string(FIND "${file}" "${FOLDER}/" in_folder)
-      if(in_folder EQUAL 0 OR NOT EXISTS "${file}" OR file IN_LIST SOURCES_${index})
+      if(in_folder EQUAL 0 OR NOT EXISTS "${file}")
         continue()
       endif()
       list(APPEND headers "${file}")

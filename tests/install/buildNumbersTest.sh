@@ -106,6 +106,54 @@ for generator in "Unix Makefiles" Ninja; do
   build "$b" "$g tree, after saving"
   expect_printed "$b" "$g tree, after saving" "1.3.2.0 build 45|1.3.2 b45"
 
+  # A committed file without a build number that can be read fails the step and changes nothing;
+  # mended, the count goes on from the reached number. NAME|FILE|BREAK (a filter that breaks FILE).
+  broken=(
+    "conf in UTF-16|product.conf|iconv -f UTF-8 -t UTF-16"
+    "conf without its number|product.conf|sed /^buildNumber/d"
+    "xml in UTF-16|product.xml|iconv -f UTF-8 -t UTF-16"
+    "xml with a text for a number|product.xml|sed s#<build>[0-9]*#<build>x#"
+  )
+  reached=(45 45)
+  for case in "${broken[@]}"; do
+    IFS='|' read -r name file command <<<"$case"
+    read -ra command <<<"$command"
+    cp "$src/$file" "$scratch/$g/$file"
+    "${command[@]}" "$scratch/$g/$file" >"$src/$file"
+    before=$(state "$b")
+    if cmake --build "$b" >"$b.log" 2>&1; then
+      fail "$g tree, $name: built"
+    fi
+    [[ $(tr -s ' \n' ' ' <"$b.log") == *"$src/$file holds no build number that can be read"* ]] ||
+      { cat "$b.log"; fail "$g tree, $name: the failed step does not name $file"; }
+    expect_equal "$g tree, $name: files changed" "$before" "$(state "$b")"
+    cp "$scratch/$g/$file" "$src/$file"
+    build "$b" "$g tree, $name mended"
+    [[ $file == *.conf ]] && reached[0]=$((reached[0] + 1)) || reached[1]=$((reached[1] + 1))
+    expect_printed "$b" "$g tree, $name mended" "1.3.2.0 build ${reached[0]}|1.3.2 b${reached[1]}"
+  done
+
+  # Saved into committed files with a BOM, CR LF line ends, a comment and a second number of
+  # another section: the first number's digits change, and no other byte.
+  for file in product.conf product.xml; do
+    cp "$src/$file" "$scratch/$g/$file"
+    { printf '\xef\xbb\xbf'; sed 's/$/\r/' "$scratch/$g/$file"; } >"$src/$file"
+  done
+  printf '; kept\r\n[other]\r\nbuildNumber = 007\n' >>"$src/product.conf"
+  printf '<!-- <build>7</build> -->\r\n' >>"$src/product.xml"
+  build "$b" "$g tree, CR LF"
+  reached=($((reached[0] + 1)) $((reached[1] + 1)))
+  expect_printed "$b" "$g tree, CR LF" "1.3.2.0 build ${reached[0]}|1.3.2 b${reached[1]}"
+  cp "$src/product.conf" "$src/product.xml" "$scratch/$g/"
+  cmake --build "$b" --target one_save_version >"$b.log" 2>&1 || { cat "$b.log"; fail "$g tree: save CR LF"; }
+  sed -i "1,/^buildNumber = 44\r\$/s/^buildNumber = 44\r\$/buildNumber = ${reached[0]}\r/" "$scratch/$g/product.conf"
+  sed -i "0,/<build>44</s#<build>44<#<build>${reached[1]}<#" "$scratch/$g/product.xml"
+  for file in product.conf product.xml; do
+    cmp "$scratch/$g/$file" "$src/$file" || fail "$g tree: saved CR LF $file: other bytes changed"
+    # Back to the fixture's bytes with the saved numbers, for the cases below.
+    sed -i -e 's/\r$//' -e '1s/^\xef\xbb\xbf//' -e '/^; kept$/,$d' -e '/^<!-- /d' "$src/$file"
+  done
+
   # A failing tool: its output is shown, and the build fails.
   sed -i 's/^majorVersion = 1$/majorVersion = x/' "$src/product.conf"
   if cmake --build "$b" >"$b.log" 2>&1; then
@@ -165,8 +213,68 @@ for generator in "Unix Makefiles" Ninja; do
     "$(number_of "$src/product.conf") $(number_of "$src/product.xml")"
   numbers=$(for tree in 1 2 3; do sed -n 's/^#define BUILD_NUMBER *//p' "$src-build$tree/one-version/appVersion.h"; done | sort -n)
   expect_equal "$g source: the three trees' numbers" "43 44 45" "$(echo $numbers)"
+  # A committed counter without a number that can be read is not handed to the tool, which would
+  # write it anew from 0.
+  for file in product.conf product.xml; do
+    counted=$(number_of "$src/$file")
+    cp "$src/$file" "$scratch/$g/$file"
+    iconv -f UTF-8 -t UTF-16 "$scratch/$g/$file" >"$src/$file"
+    cp "$src/$file" "$scratch/$g/$file.broken"
+    echo "// changed" >>"$src/program.cpp"
+    if cmake --build "$src-build1" >"$src-build1.log" 2>&1; then
+      fail "$g source, $file in UTF-16: built"
+    fi
+    [[ $(tr -s ' \n' ' ' <"$src-build1.log") == *"$src/$file holds no build number that can be read"* ]] ||
+      { cat "$src-build1.log"; fail "$g source, $file in UTF-16: the failed step does not name it"; }
+    cmp "$scratch/$g/$file.broken" "$src/$file" || fail "$g source: $file in UTF-16 was written"
+    cp "$scratch/$g/$file" "$src/$file"
+    build "$src-build1" "$g source, $file mended"
+    expect_equal "$g source: $file mended" "$((counted + 1))" "$(number_of "$src/$file")"
+  done
   expect_equal "$g source: files in the source tree" "$(file_list "$fixture")" "$(file_list "$src")"
 done
+
+# Sources of a generator expression and a header forced by a compile option count too.
+project=$scratch/forced
+mkdir -p "$project"
+cp "$fixture/product.conf" "$project/"
+printf '#include "appVersion.h"\n#include <cstdio>\nint part();\n%s\n' \
+  'int main() { std::printf("%d\n", BUILD_NUMBER + part() + FORCED); }' >"$project/main.cpp"
+echo 'int part() { return 0; }' >"$project/part.cpp"
+echo '#define FORCED 0' >"$project/forced.h"
+printf 'cmake_minimum_required(VERSION 3.22)\nproject(Forced LANGUAGES CXX)\n%s\n%s\n%s\n%s\n' \
+  "find_package(VersionTools CONFIG REQUIRED)" 'add_executable(app main.cpp $<$<CONFIG:Debug>:part.cpp>)' \
+  'target_compile_options(app PRIVATE -include ${CMAKE_CURRENT_SOURCE_DIR}/forced.h)' \
+  "buildmark_version_header(app CONFIG product.conf)" >"$project/CMakeLists.txt"
+for generator in "Unix Makefiles" Ninja; do
+  b=$project/build-${generator// /}
+  configure_consumer "$project" "$b" "$generator" "$prefix" -DCMAKE_BUILD_TYPE=Debug
+  build "$b" "forced, $generator"
+  expect_equal "forced, $generator, first build" 42 "$("$b/app")"
+  touch "$project/part.cpp"
+  build "$b" "forced, $generator, part.cpp touched"
+  expect_equal "forced, $generator, part.cpp touched" 43 "$("$b/app")"
+  echo "// changed" >>"$project/forced.h"
+  build "$b" "forced, $generator, forced.h changed"
+  expect_equal "forced, $generator, forced.h changed" 44 "$("$b/app")"
+  build "$b" "forced, $generator, nothing to do"
+  if grep -E "Generating|Linking|: build [0-9]" "$b.log"; then
+    fail "forced, $generator: a build with nothing to do ran a step"
+  fi
+done
+
+# A CI run's variable that is not set: configuring fails, and after -U the tree counts.
+project=$scratch/empty-number
+cp -r "$fixture" "$project"
+if cmake -S "$project" -B "$project/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" \
+  -DVERSIONTOOLS_BUILD_NUMBER= >"$project.log" 2>&1; then
+  fail "empty number: configured"
+fi
+[[ $(tr -s ' \n' ' ' <"$project.log") == *"VERSIONTOOLS_BUILD_NUMBER is set but empty"* ]] ||
+  { cat "$project.log"; fail "empty number: no message"; }
+configure_consumer "$project" "$project/build" Ninja "$prefix" -UVERSIONTOOLS_BUILD_NUMBER
+build "$project/build" "empty number, unset"
+expect_printed "$project/build" "empty number, unset" "1.3.2.0 build 42|1.3.2 b42"
 
 # A stale header beside a source in a subfolder is warned about.
 project=$scratch/stale

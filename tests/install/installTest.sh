@@ -34,6 +34,15 @@ misuse=(
   "two committed counters|buildmark_version_header(app COUNTER SOURCE)\\nadd_executable(other hello.cpp)\\nbuildmark_version_header(other COUNTER SOURCE)|appVersion.conf is the counter of app already; serve several targets with one call and TARGETS"
   "save target taken|add_custom_target(app_save_version)\\nvernick_version_header(app)|the target app_save_version, which would save the version of app, exists already"
   "step target taken|add_custom_target(app_buildmark_header)\\nbuildmark_version_header(app)|the target app_buildmark_header, which would build the header, exists already"
+  "empty BUILD_NUMBER|buildmark_version_header(app BUILD_NUMBER \"\")|buildmark_version_header: BUILD_NUMBER is given without a value"
+  "unset variable as BUILD_NUMBER|vernick_version_header(app BUILD_NUMBER \"\$ENV{NO_SUCH_VAR}\")|vernick_version_header: BUILD_NUMBER is given without a value"
+  "BUILD_NUMBER alone|buildmark_version_header(app BUILD_NUMBER)|buildmark_version_header: BUILD_NUMBER is given without a value"
+  "COUNTER alone|vernick_version_header(app COUNTER)|vernick_version_header: COUNTER is given without a value"
+  "empty CI number|set(VERSIONTOOLS_BUILD_NUMBER \"\" CACHE STRING \"\")\nbuildmark_version_header(app)|VERSIONTOOLS_BUILD_NUMBER is set but empty (a CI variable that is not set?); give it a number, or unset it with -UVERSIONTOOLS_BUILD_NUMBER to count"
+  "header over the working copy|buildmark_version_header(app HEADER appVersion.conf)|app-version/appVersion.conf is the working copy of buildmark_version_header(app) already"
+  "header over the other working copy|vernick_version_header(app)\nbuildmark_version_header(app HEADER version.xml)|app-version/version.xml is the working copy of vernick_version_header(app) already"
+  "one header of two steps|buildmark_version_header(app HEADER version.h)\nvernick_version_header(app)|app-version/version.h is the header of buildmark_version_header(app) already"
+  "header over the marks|buildmark_version_header(app HEADER committed)|app-version/committed is the folder of the steps' marks already"
   "unknown component|find_package(VersionTools CONFIG REQUIRED COMPONENTS Buildmark Vernik)|VersionTools has no component Vernik; its components are Buildmark and Vernick"
 )
 for case in "${misuse[@]}"; do
@@ -121,4 +130,31 @@ for generator in "Unix Makefiles" Ninja; do
   cmake --build "$b" -j 8 >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: build after clean"; }
   expect_equal "$generator: after a clean" "1.3.2.0 build 45|1.3.2 b102 / 2.0.0.0 build 12|0.9.1 b11" "$(printed "$b")"
 done
+# The README's plain make recipe, as it stands there, on examples/hello's files: a text edited in a
+# committed file does not take the number back, and a file without a number stops the build.
+project=$scratch/make
+mkdir -p "$project"
+cp "$source_root"/examples/hello/{appVersion.conf,version.xml,hello.cpp} "$project/"
+awk '/^### Plain make/ { found = 1 } found && /^```$/ && inside { exit }
+     inside { print } found && /^```make$/ { inside = 1 }' "$source_root/README.md" >"$project/Makefile"
+run_make() {
+  PATH=$prefix/bin:$PATH make -C "$project" CXX="$cxx" "$@" >"$project.log" 2>&1
+}
+expect_make() {
+  run_make || { cat "$project.log"; fail "make, $1: failed"; }
+  expect_equal "make, $1" "$2" "$("$project/build/hello" | sed -n 's/^From .*: *Hello \([^(]*\) (.*/\1/p' | tr '\n' '|')"
+  run_make -q || fail "make, $1: more to do after the build"
+}
+expect_make "first build" "1.3.2.0 build 42|1.3.2 b42|"
+echo "// changed" >>"$project/hello.cpp"
+expect_make "after a change" "1.3.2.0 build 43|1.3.2 b43|"
+sed -i 's/Nimbus Harbor Ltd/Nimbus Harbour Ltd/' "$project/appVersion.conf" "$project/version.xml"
+expect_make "after editing a text" "1.3.2.0 build 44|1.3.2 b44|"
+grep -q "Nimbus Harbour Ltd" "$project/build/appVersion.h" || fail "make: appVersion.h lacks the edited text"
+sed -i 's/^buildNumber = .*/buildNumber = many/' "$project/appVersion.conf"
+if run_make; then
+  fail "make: a configuration without a build number built"
+fi
+grep -qF "appVersion.conf: no build number" "$project.log" || { cat "$project.log"; fail "make: no message"; }
+
 echo "install and consumer builds: OK"
