@@ -12,7 +12,6 @@
 #include <sstream>
 
 #include "BuildmarkProgram.h"
-#include "FolderContents.h"
 #include "Preloaded.h"
 #include "VernickProgram.h"
 
