@@ -45,13 +45,18 @@ function(read_number bytes out)
   set(${out} "${value}" PARENT_SCOPE)
 endfunction()
 
-# The build number of file, whose bytes are bytes. A file without one that the tools can read
-# (another encoding, a broken line) fails the step before anything is written: the tool would
-# start again from 0, and the count would go back.
-function(committed_number file bytes out)
+# Fails the step, before anything is written, when file (whose bytes are bytes) holds no build
+# number that the tools can read (another encoding, a broken line): the tool would start again from
+# 0, and the count would go back.
+function(require_number file bytes)
   if(NOT bytes MATCHES "${number_pattern}" OR NOT CMAKE_MATCH_0 MATCHES "3[0-9] $")
     message(FATAL_ERROR "${file} holds no build number that can be read; nothing was changed")
   endif()
+endfunction()
+
+# The build number of file, whose bytes are bytes; see require_number.
+function(committed_number file bytes out)
+  require_number("${file}" "${bytes}")
   read_number("${bytes}" number)
   set(${out} "${number}" PARENT_SCOPE)
 endfunction()
@@ -134,14 +139,14 @@ if(ACTION STREQUAL "take")
 elseif(ACTION STREQUAL "run")
   if(DEFINED NUMBER)
     read_bytes("${SEED}" content)
-    committed_number("${SEED}" "${content}" committed)
+    require_number("${SEED}" "${content}")
     replace_number("${content}" "${NUMBER}" content)
     write_whole("${WORK}" "${content}")
   else()
     # With COUNTER SOURCE, WORK is the committed file (or a link to it), which the tool would rewrite.
     get_filename_component(file "${WORK}" REALPATH)
     read_bytes("${file}" content)
-    committed_number("${file}" "${content}" reached)
+    require_number("${file}" "${content}")
   endif()
   execute_process(COMMAND ${TOOL} WORKING_DIRECTORY "${FOLDER}"
                   OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
