@@ -16,10 +16,12 @@ packages=(
 )
 # The Windows build: the mingw-w64 cross compiler and windres, Wine to run its tests, pefile to read
 # Buildmark's version resource back, unzip to look into the zip; wxWidgets and tinyxml2 for it are
-# cross-built from Debian's sources below (dpkg-dev unpacks them).
+# cross-built from Debian's sources below (dpkg-dev unpacks them). Without its preloader, which
+# Debian only suggests, Wine reserves none of the addresses it needs, and now and then a program
+# fails at start because the kernel put something else there ("failed to map the shared user data").
 packages+=(
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
-  wine wine64
+  wine wine64 wine64-preloader
   python3-pefile unzip
 )
 

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "ChildProcess.h"
 #include "zyl_toolsBox/widePath.h"
@@ -64,9 +65,10 @@ ChildProcess::ChildProcess(const Launch& launch)
     CloseHandle(outWrite);
     CloseHandle(errWrite);
     if (!ok) {
+        const DWORD error = GetLastError();
         CloseHandle(pipes[0]);
         CloseHandle(pipes[1]);
-        throw std::runtime_error("cannot start " + launch.args[0]);
+        throw std::runtime_error("cannot start " + launch.args[0] + ": error " + std::to_string(error));
     }
     CloseHandle(started.hThread);
     process = started.hProcess;
