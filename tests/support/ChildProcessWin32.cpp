@@ -61,11 +61,11 @@ ChildProcess::ChildProcess(const Launch& launch)
     // As a build tool runs it: its outputs are pipes, and no console is made for it.
     const bool ok = CreateProcessW(widePath(launch.args[0]).c_str(), line.data(), nullptr, nullptr, TRUE,
                                    DETACHED_PROCESS, nullptr, widePath(launch.dir).c_str(), &startup, &started);
+    const DWORD error = ok ? 0 : GetLastError();
     CloseHandle(in);
     CloseHandle(outWrite);
     CloseHandle(errWrite);
     if (!ok) {
-        const DWORD error = GetLastError();
         CloseHandle(pipes[0]);
         CloseHandle(pipes[1]);
         throw std::runtime_error("cannot start " + launch.args[0] + ": error " + std::to_string(error));
