@@ -1,28 +1,48 @@
 #pragma once
 // The exclusive advisory lock that serialises runs working on one configuration file, held for as long as
 // the object lives, so that runs follow one another instead of reading what another run is writing.
-// It locks the folder that holds the file, so no lock file is ever left behind, and the system drops it
-// when a run dies.
+// It locks the file itself, opened for writing, so that a user who may only read it cannot hold a run up,
+// and no lock file is ever left behind; the system drops it when a run dies. A file that does not exist yet
+// is stood for by its folder.
 
 #include <chrono>
 #include <string>
 
+#include "zyl_toolsBox/atomicFile.h"
+
 class confLock {
 public:
-    // Waits up to `patience` for the lock on the folder of the file that `fileName` points to; throws
-    // std::runtime_error "Unable to lock conf file" then, followed by ": " and the system's reason when the
-    // folder exists but cannot be locked (one the user may write but not read). A missing folder holds no
-    // file to protect, and is not locked.
+    // Waits up to `patience` for the lock of the file that `fileName` points to; throws std::runtime_error
+    // "Unable to lock conf file" then, followed by ": " and the system's reason when it cannot be locked (a
+    // folder the user may write but not read). A missing folder holds no file to protect, and a file the user
+    // may not write is one this run cannot change: neither is locked.
     explicit confLock(const std::string& fileName, std::chrono::milliseconds patience = std::chrono::seconds(60));
     confLock(const confLock&) = delete;
     confLock& operator=(const confLock&) = delete;
     // Releases the lock.
     virtual ~confLock();
 
+    // Right before `file` replaces the locked file: throws "Unable to lock conf file: " and why, when it would
+    // be written elsewhere than where the locked file is, or the name no longer leads there (the folder was
+    // moved or replaced since the lock).
+    void confirm(const zyl_toolsBox::atomicFile& file) const;
+
 private:
 #ifdef _WIN32
-    void* mutex = nullptr;  // the named mutex that stands for the folder
+    void* mutex = nullptr;   // the named mutex that stands for the folder
+    void* folder = nullptr;  // the folder, held open so that it cannot be moved away
 #else
-    int descriptor = -1;
+    // Locks the file, or the folder while there is none; true when the path still names what was locked.
+    bool lock(const std::string& fileName, std::chrono::steady_clock::time_point deadline);
+    void release();
+    // True when the name given still leads to the locked folder.
+    bool stillNamed() const;
+
+    std::string path;        // the name given
+    std::string target;      // where it led when it was locked
+    std::string folderPath;  // the folder of target
+    std::string name;        // the file's name in that folder
+    int folder = -1;         // that folder
+    int descriptor = -1;     // what is locked: the file, or the folder while there is no file
 #endif
 };

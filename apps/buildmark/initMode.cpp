@@ -40,7 +40,9 @@ initMode::initMode(const commandOptions& options) {
     if (!stored.unchanged(options.confFileName))
         throw std::runtime_error("The configuration changed while you were editing it");
     const auto file = prepareBuildInfo(options.confFileName, info);
+    file->ready();
     keepBeforeReplacing(options.confFileName, stored);
+    lock.confirm(*file);
     file->commit();
 }
 

@@ -93,7 +93,9 @@ HeaderFile::HeaderFile(SemVer* semVer) : semVer(semVer) {}
 
 HeaderFile::~HeaderFile() = default;
 
-void HeaderFile::write(const std::string& fileName) const {
+void HeaderFile::write(const std::string& fileName) const { prepare(fileName)->commit(); }
+
+std::unique_ptr<AtomicFile> HeaderFile::prepare(const std::string& fileName) const {
     const VersionData data = semVer->data;
     const std::string date = dateText(data.buildDate);
     const std::string shortVersion = std::to_string(data.major) + "." + std::to_string(data.minor);
@@ -127,9 +129,9 @@ void HeaderFile::write(const std::string& fileName) const {
          << "static constexpr size_t patchNumber = " << counter(data.patch) << ";\n"
          << "static constexpr size_t buildNumber = " << counter(data.build) << ";\n"
          << rule << "}      // namespace version\n";
-    AtomicFile file(fileName, "unable to create header file");
-    file.write(text.str());
-    file.commit();
+    auto file = std::make_unique<AtomicFile>(fileName, "unable to create header file");
+    file->write(text.str());
+    return file;
 }
 
 }  // namespace core::semver

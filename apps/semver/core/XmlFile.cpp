@@ -93,6 +93,12 @@ void XmlFile::load(const std::string& fileName) {
 }
 
 void XmlFile::save(const std::string& fileName) const {
+    const std::unique_ptr<AtomicFile> file = prepare(fileName);
+    reported(saveFailure, [&] { file->commit(); });
+}
+
+std::unique_ptr<AtomicFile> XmlFile::prepare(const std::string& fileName) const {
+    std::unique_ptr<AtomicFile> file;
     reported(saveFailure, [&] {
         const VersionData data = semVer->data;
         tinyxml2::XMLDocument document;
@@ -117,10 +123,10 @@ void XmlFile::save(const std::string& fileName) const {
         // Printed to memory exactly as SaveFile prints it, so that the file can be replaced in one step.
         tinyxml2::XMLPrinter printer(nullptr, false);
         document.Print(&printer);
-        AtomicFile file(fileName, "save xml file error");
-        file.write(std::string(printer.CStr(), static_cast<std::size_t>(printer.CStrSize() - 1)));
-        file.commit();
+        file = std::make_unique<AtomicFile>(fileName, "save xml file error");
+        file->write(std::string(printer.CStr(), static_cast<std::size_t>(printer.CStrSize() - 1)));
     });
+    return file;
 }
 
 void XmlFile::keepAsBackup(const std::string& fileName) const {
