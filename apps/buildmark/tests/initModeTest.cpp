@@ -2,6 +2,7 @@
 // confirmation, and the file it leaves, byte for byte.
 #include <gtest/gtest.h>
 
+#include "systemReasons.h"
 #include "buildmarkRun.h"
 #include "replaced.h"
 #include "runCase.h"
@@ -252,7 +253,7 @@ TEST(initMode, reportsAConfirmedFileThatCannotBeWritten) {
                {},
                enterAll("O\n"),
                dialogue(freshPrompts, freshSummary),
-               confNotWritten,
+               confNotWrittenFor(reasons::missing),
                255,
                {}});
 }

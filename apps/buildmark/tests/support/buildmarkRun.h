@@ -53,6 +53,13 @@ inline const std::string confNotRead = "Unable to open conf file\n";
 inline const std::string confNotRegular = "Unable to open conf file: appVersion.conf is not a regular file\n";
 inline const std::string confNotWritten = "Unable to create conf file\n";
 inline const std::string headerNotWritten = "Unable to write header file\n";
+// The same two lines where the system tells the reason (POSIX).
+inline std::string confNotWrittenFor(const std::string& reason) {
+    return "Unable to create conf file: " + reason + "\n";
+}
+inline std::string headerNotWrittenFor(const std::string& reason) {
+    return "Unable to write header file: " + reason + "\n";
+}
 inline const std::string answerNotANumber = "invalid stoi argument\n";
 inline const std::string answerOutOfRange = "stoi argument out of range\n";
 
