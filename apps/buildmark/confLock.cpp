@@ -1,7 +1,6 @@
 #include "confLock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,7 +41,7 @@ confLock::confLock(const std::string& fileName, std::chrono::milliseconds patien
 confLock::~confLock() { release(); }
 
 void confLock::release() {
-    if (descriptor >= 0 && descriptor != folder) close(descriptor);
+    if (descriptor >= 0) close(descriptor);
     if (folder >= 0) close(folder);
     descriptor = folder = -1;
 }
@@ -67,38 +66,54 @@ bool confLock::lock(const std::string& fileName, std::chrono::steady_clock::time
         return true;
     }
     if (descriptor < 0) {
-        if (errno != ENOENT) {
-            // A link made since the name was resolved is resolved again; a loop of links holds no file.
-            if (errno == ELOOP && zyl_toolsBox::linkTarget(fileName) != target) return false;
-            release();
-            return true;
-        }
-        // No file yet: the folder stands for it until a run creates it, whose new file is then locked.
-        descriptor = folder;
+        // No file yet: the run that creates it first wins, and a later one fails rather than replace it.
+        if (errno == ENOENT) return stillNamed();
+        // A link made since the name was resolved is resolved again; a loop of links holds no file.
+        if (errno == ELOOP && zyl_toolsBox::linkTarget(fileName) != target) return false;
+        release();
+        return true;
     }
-    while (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    // A write lock, which only a descriptor open for writing can take. A reader may hold a read lock that
+    // keeps it off, but no writer does: the run then goes on without it, and still fails before it commits
+    // should the file have been replaced meanwhile.
+    struct flock wholeFile {};
+    wholeFile.l_type = F_WRLCK;
+    wholeFile.l_whence = SEEK_SET;
+    while (fcntl(descriptor, F_OFD_SETLK, &wholeFile) != 0) {
         if (errno == EINTR) continue;
-        const bool held = errno == EWOULDBLOCK;
-        if (!held || std::chrono::steady_clock::now() >= deadline) {
-            const std::string text = held ? heldText : refusedText(std::strerror(errno));
+        if (errno != EAGAIN && errno != EACCES) {
+            const std::string text = refusedText(std::strerror(errno));
             release();
             throw std::runtime_error(text);
         }
+        struct flock holder = wholeFile;
+        if (fcntl(descriptor, F_OFD_GETLK, &holder) == 0 && holder.l_type == F_RDLCK) break;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            release();
+            throw std::runtime_error(heldText);
+        }
         std::this_thread::sleep_for(pollInterval);
     }
-    // Still the file and the folder that the name points to, and still no file where there was none.
-    if (!stillNamed()) return false;
-    struct stat named;
-    if (descriptor == folder) return fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
-    return fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && fstat(descriptor, &status) == 0 &&
-           sameInode(named, status);
+    // Still the file and the folder that the name points to.
+    return stillNamed() && holdsTheFile();
 }
 
 bool confLock::stillNamed() const { return zyl_toolsBox::linkTarget(path) == target && names(folderPath, folder); }
 
-void confLock::confirm(const zyl_toolsBox::atomicFile& file) const {
+bool confLock::holdsTheFile() const {
+    struct stat named, opened;
+    if (fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    return descriptor >= 0 && fstat(descriptor, &opened) == 0 && sameInode(named, opened);
+}
+
+void confLock::confirm(zyl_toolsBox::atomicFile& file) const {
+    if (folder < 0) return;
     // Checked last before the file is committed: a run whose name no longer leads where it locked would hand
     // out a raise that another run, locking what the name leads to now, hands out too.
-    if (folder >= 0 && !(file.inFolder(folder) && stillNamed()))
+    if (!file.inFolder(folder) || !stillNamed())
         throw std::runtime_error(refusedText("its folder was moved or replaced meanwhile"));
+    if (!holdsTheFile())
+        throw std::runtime_error(
+            refusedText(descriptor < 0 ? "another run created it meanwhile" : "another run replaced it meanwhile"));
+    if (descriptor < 0) file.createOnly();
 }

@@ -81,4 +81,4 @@ confLock::~confLock() {
 }
 
 // The folder, held open since the lock, cannot have been moved or replaced.
-void confLock::confirm(const zyl_toolsBox::atomicFile&) const {}
+void confLock::confirm(zyl_toolsBox::atomicFile&) const {}

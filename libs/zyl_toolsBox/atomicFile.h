@@ -36,6 +36,8 @@ public:
 #ifndef _WIN32
     // True when the file is replaced inside the folder open as `folderDescriptor`.
     bool inFolder(int folderDescriptor) const;
+    // Makes commit() fail, with the target as it is, when a file has appeared in the target's place since.
+    void createOnly();
 #endif
 
     // A write that fails because of a file size limit or a closed pipe is then an error that is reported,
@@ -56,9 +58,12 @@ private:
     // Gives the temporary the target's extended attributes and takes away those it has that the target has
     // not; throws `failure` when one cannot be.
     void keepAttributes() const;
+    // Renames the temporary to the target unless that exists; false (errno set) otherwise.
+    bool renameWithoutReplacing() const;
 
     std::string name;  // the target's name in its folder
     int folder = -1;   // the target's folder, opened once
+    bool onlyNew = false;
 #endif
     // The temporary's, kept open after the rename for the folder's sync. Its lock stays with the new file
     // until this object goes, so that a run waiting for the old one's lock then waits for the new one.

@@ -199,6 +199,11 @@ int createTemporary(int folder, std::string& name, const std::string& pattern) {
         // A cleanup holds the lock only for as long as it takes to remove the file.
         while (flock(descriptor, LOCK_EX) != 0 && errno == EINTR) {
         }
+        // The write lock that runs waiting for the target take, which the new file keeps once renamed.
+        struct flock wholeFile {};
+        wholeFile.l_type = F_WRLCK;
+        wholeFile.l_whence = SEEK_SET;
+        fcntl(descriptor, F_OFD_SETLK, &wholeFile);
         struct stat opened {
         }, named{};
         if (fstat(descriptor, &opened) == 0 && fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -402,7 +407,8 @@ void AtomicFile::commit() {
         return;
     }
     ready();
-    if (renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) fail(reason());
+    if (!(onlyNew ? renameWithoutReplacing() : renameat(folder, temporary.c_str(), folder, name.c_str()) == 0))
+        fail(reason());
     {
         const EndingSignalsHeld held;
         untrack(folder, temporary);
@@ -411,6 +417,16 @@ void AtomicFile::commit() {
     // Some file systems cannot sync a folder; the rename then stands as it is. One opened without reading
     // is synced with its whole file system, through the file renamed into it.
     if (fsync(folder) != 0 && errno != EINVAL && (errno != EBADF || syncfs(descriptor) != 0)) fail(reason());
+}
+
+void AtomicFile::createOnly() { onlyNew = true; }
+
+bool AtomicFile::renameWithoutReplacing() const {
+    if (renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // File systems without that flag: a second name for the file, which fails where one exists.
+    return linkat(folder, temporary.c_str(), folder, name.c_str(), 0) == 0 &&
+           unlinkat(folder, temporary.c_str(), 0) == 0;
 }
 
 bool AtomicFile::inFolder(int folderDescriptor) const {

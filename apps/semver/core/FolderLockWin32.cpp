@@ -84,6 +84,6 @@ FolderLock::~FolderLock() {
 }
 
 // The folder, held open since the lock, cannot have been moved or replaced.
-void FolderLock::confirm(const AtomicFile&) const {}
+void FolderLock::confirm(AtomicFile&) const {}
 
 }  // namespace core::semver
