@@ -20,6 +20,7 @@
 #include "BuildmarkProgram.h"
 #include "Preloaded.h"
 #include "VernickProgram.h"
+#include "systemReasons.h"
 
 using testsupport::ScratchFolder;
 namespace fs = std::filesystem;
@@ -177,6 +178,35 @@ TEST_P(SharedFolderTest, ReplacedFilesKeepTheirAclAndExtendedAttributes) {
     EXPECT_EQ(program().recordCounter(folder.read(program().recordFile)), program().initialCounter + 1);
 }
 
+// A file capability, which only root may give: a run of the file's owner cannot give it to the replacement, and
+// fails with the reason rather than replace the file without it.
+TEST_P(SharedFolderTest, AnAttributeThatCannotBeKeptFailsTheRunAndChangesNothing) {
+    ScratchFolder folder;
+    program().writeInitialFiles(folder);
+    ASSERT_EQ(chmod(folder.path().c_str(), 0777), 0);
+    for (const std::string& name : {program().recordFile, program().headerFile})
+        ASSERT_EQ(chown(folder.file(name).c_str(), nobody, nobody), 0);
+    // Version 2 of the capability data with one permitted capability; set after the change of owner, which
+    // drops it.
+    const std::string capability("\x00\x00\x00\x02\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00",
+                                 20);
+    const std::string record = folder.file(program().recordFile);
+    ASSERT_EQ(setxattr(record.c_str(), "security.capability", capability.data(), capability.size(), 0), 0);
+    const std::string before = folder.read(program().recordFile);
+    RunSettings settings;
+    settings.unprivileged = true;
+    const testsupport::Finished run = testsupport::runToEnd(program().launch(folder.path(), settings));
+    EXPECT_EQ(run.status, 255);
+    EXPECT_NE(
+        run.err.find(": unable to keep its extended attribute security.capability: " + reasons::notPermitted + "\n"),
+        std::string::npos)
+        << run.err;
+    EXPECT_EQ(folder.read(program().recordFile), before);
+    EXPECT_EQ(attribute(record, "security.capability"), capability);
+    EXPECT_EQ(folder.read(program().headerFile), program().initialHeader);
+    EXPECT_TRUE(temporariesIn(folder.path()).empty());
+}
+
 // The project's files are links into a folder d, which is moved away while a slowed run is between writing its
 // files and renaming them; a new d with a copy of the files takes a second run. Whichever way the two meet,
 // no raise is handed out twice and no temporary is left in either folder.
@@ -229,6 +259,4 @@ TEST_P(SharedFolderTest, AFolderReplacedMidRunLetsNoTwoRunsHandOutOneRaise) {
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, SharedFolderTest,
                          testing::Values(&BuildmarkProgram::instance, &VernickProgram::instance),
-                         [](const testing::TestParamInfo<const Program& (*)()>& info) {
-                             return info.param().name;
-                         });
+                         [](const testing::TestParamInfo<const Program& (*)()>& info) { return info.param().name; });

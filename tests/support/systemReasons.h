@@ -9,6 +9,7 @@ namespace reasons {
 
 inline const std::string missing = std::strerror(ENOENT);
 inline const std::string denied = std::strerror(EACCES);
+inline const std::string notPermitted = std::strerror(EPERM);
 inline const std::string isAFolder = std::strerror(EISDIR);
 inline const std::string tooLarge = std::strerror(EFBIG);
 inline const std::string diskFull = std::strerror(ENOSPC);
