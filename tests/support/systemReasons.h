@@ -18,3 +18,10 @@ inline const std::string linkLoop = std::strerror(ELOOP);
 inline const std::string tooManyOpen = std::strerror(EMFILE);
 
 }  // namespace reasons
+
+// A failure's own text followed by the system's reason, which failures carry on POSIX systems only.
+#ifdef _WIN32
+inline std::string withReason(const std::string& text, const std::string&) { return text; }
+#else
+inline std::string withReason(const std::string& text, const std::string& reason) { return text + ": " + reason; }
+#endif

@@ -224,5 +224,5 @@ TEST(writeBuildInfo, readsBackAsTheSameRecord) {
 TEST(writeBuildInfo, reportsAFileThatCannotBeCreated) {
     ScratchFolder folder;
     expectError<std::runtime_error>([&] { writeBuildInfo(folder.file("missing/app.conf"), completeRecord()); },
-                                    ("Unable to create conf file: " + reasons::missing).c_str());
+                                    withReason("Unable to create conf file", reasons::missing).c_str());
 }

@@ -128,7 +128,7 @@ TEST(iniFile, saveIntoAMissingFolderThrowsAndKeepsTheStore) {
     iniFile file;
     file.setValue("s", "k", "v");
     expectError<std::runtime_error>([&] { file.save(folder.file("missing/app.conf")); },
-                                    ("Unable to create conf file: " + reasons::missing).c_str());
+                                    withReason("Unable to create conf file", reasons::missing).c_str());
     EXPECT_EQ(file.sections(), (sectionMap{{"s", {{"k", "v"}}}}));
     EXPECT_TRUE(folder.names().empty());
 }

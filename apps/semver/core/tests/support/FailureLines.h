@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "systemReasons.h"
+
 // Inline, so that constants of other files built from these at start-up find them made.
 
 // The beginnings of the lines, before their reason.
@@ -18,7 +20,7 @@ inline std::string loadFailureFor(const std::string& reason) { return loadFailur
 inline const std::string xmlNotLoaded = loadFailureFor("unable to load xml file");
 // The line of a save that failed for the system's reason.
 inline std::string xmlNotSavedFor(const std::string& reason) {
-    return saveFailure + "save xml file error: " + reason + "\n";
+    return saveFailure + withReason("save xml file error", reason) + "\n";
 }
 inline const std::string backupNotKept = saveFailure + "unable to keep the old file as version.xml.bak\n";
 inline const std::string xmlNotARegularFile = loadFailureFor("version.xml is not a regular file");
@@ -28,5 +30,5 @@ inline std::string backupKept(const std::string& backupName) {
 }
 // The line of a header that could not be written for the system's reason.
 inline std::string versionHeaderNotWrittenFor(const std::string& reason) {
-    return headerFailure + "unable to create header file: " + reason + "\n";
+    return headerFailure + withReason("unable to create header file", reason) + "\n";
 }
