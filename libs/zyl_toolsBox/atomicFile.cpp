@@ -199,7 +199,8 @@ int createTemporary(int folder, std::string& name, const std::string& pattern) {
         // A cleanup holds the lock only for as long as it takes to remove the file.
         while (flock(descriptor, LOCK_EX) != 0 && errno == EINTR) {
         }
-        // The write lock that runs waiting for the target take, which the new file keeps once renamed.
+        // The write lock that runs waiting for the target take, which the new file keeps once renamed. Where
+        // the file system takes no such lock, the run's lock of the target has failed already.
         struct flock wholeFile {};
         wholeFile.l_type = F_WRLCK;
         wholeFile.l_whence = SEEK_SET;
