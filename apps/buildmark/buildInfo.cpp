@@ -103,12 +103,13 @@ void keepBeforeReplacing(const std::string& confFileName, const storedBuildInfo&
     std::cerr << reason << ": kept the old file as " << backup << "\n";
 }
 
-void writeBuildInfo(const std::string& confFileName, const buildInfo& info) {
-    prepareBuildInfo(confFileName, info)->commit();
+void writeBuildInfo(const std::string& confFileName, const buildInfo& info, std::string_view lineEnd) {
+    prepareBuildInfo(confFileName, info, lineEnd)->commit();
 }
 
-std::unique_ptr<zyl_toolsBox::atomicFile> prepareBuildInfo(const std::string& confFileName, const buildInfo& info) {
+std::unique_ptr<zyl_toolsBox::atomicFile> prepareBuildInfo(const std::string& confFileName, const buildInfo& info,
+                                                           std::string_view lineEnd) {
     zyl_toolsBox::iniFile file;
     for (const auto& field : buildInfoFields) file.setValue(section, field.key, field.valueIn(info));
-    return file.prepare(confFileName);
+    return file.prepare(confFileName, lineEnd);
 }

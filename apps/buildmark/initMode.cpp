@@ -39,7 +39,7 @@ initMode::initMode(const commandOptions& options) {
     // The answers were given for the file as it was read; a run meanwhile would lose its work to them.
     if (!stored.unchanged(options.confFileName))
         throw std::runtime_error("The configuration changed while you were editing it");
-    const auto file = prepareBuildInfo(options.confFileName, info);
+    const auto file = prepareBuildInfo(options.confFileName, info, stored.lineEnd());
     keepBeforeReplacing(options.confFileName, stored);
     file->commit();
 }

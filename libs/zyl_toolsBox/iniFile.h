@@ -5,9 +5,11 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "zyl_toolsBox/atomicFile.h"
 #include "zyl_toolsBox/confFile.h"
+#include "zyl_toolsBox/lineEnds.h"
 
 namespace zyl_toolsBox {
 
@@ -22,12 +24,12 @@ public:
     // Replaces the whole store with the lines of `contents`, the bytes of a file. A line ends at a line feed,
     // a carriage return and line feed, or a carriage return alone; the last one needs no line end.
     void loadContents(std::string contents);
-    // Replaces the file with the whole store, sections and keys in byte order; throws
-    // std::runtime_error "Unable to create conf file" when it cannot be written.
-    void save(const std::string& name);
+    // Replaces the file with the whole store, sections and keys in byte order, each line ended by `lineEnd`;
+    // throws std::runtime_error "Unable to create conf file" when it cannot be written.
+    void save(const std::string& name, std::string_view lineEnd = systemLineEnd);
     // save() up to its last step: the file written but not yet committed, so that a caller can take it to
     // disk together with another. Throws as save() does.
-    std::unique_ptr<atomicFile> prepare(const std::string& name);
+    std::unique_ptr<atomicFile> prepare(const std::string& name, std::string_view lineEnd = systemLineEnd);
 
     std::string fileName;
     std::string currentSection;
