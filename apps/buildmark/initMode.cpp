@@ -12,6 +12,10 @@ namespace {
 
 const char* const rule = "-------------------------\n";
 
+// The longest answer taken, far beyond any text of the record: input without end (a device, an endless line)
+// ends the dialogue there instead of filling the memory.
+constexpr std::size_t longestAnswer = std::size_t(16) << 20;
+
 // A summary line: the label padded so that its colon is in column 20.
 std::ostream& label(const char* question) { return std::cout << std::left << std::setw(19) << question << ": "; }
 
@@ -22,7 +26,11 @@ std::string askValue(const std::string& question, const std::string& defaultValu
     if (!defaultValue.empty()) std::cout << " [" << defaultValue << "]";
     std::cout << " : " << std::flush;
     std::string line;
-    zyl_toolsBox::readLine(std::cin, line);
+    try {
+        zyl_toolsBox::readLine(std::cin, line, longestAnswer);
+    } catch (const std::length_error&) {
+        throw std::runtime_error("Answer too long: more than 16 MiB without a line end");
+    }
     return line.empty() ? defaultValue : line;
 }
 
