@@ -37,7 +37,7 @@ void iniFile::load(const std::string& name) {
     }
 }
 
-void iniFile::loadContents(std::string contents) {
+void iniFile::loadContents(std::string&& contents) {
     currentSection.clear();
     std::size_t lines = 1;
     for (std::size_t at = contents.find_first_of(lineEnds); at != std::string::npos;
@@ -53,6 +53,11 @@ void iniFile::loadContents(std::string contents) {
         begin = end < texts.size() ? afterLineEnd(texts, end) : end;
     }
     sortEntries();
+}
+
+std::string iniFile::takeContents() {
+    currentSection.clear();
+    return release();
 }
 
 void iniFile::save(const std::string& name, std::string_view lineEnd) { prepare(name, lineEnd)->commit(); }
