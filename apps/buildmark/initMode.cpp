@@ -47,8 +47,15 @@ initMode::initMode(const commandOptions& options) {
     // The answers were given for the file as it was read; a run meanwhile would lose its work to them.
     if (!stored.unchanged(options.confFileName))
         throw std::runtime_error("The configuration changed while you were editing it");
-    const auto file = prepareBuildInfo(options.confFileName, info, stored.lineEnd());
+    auto file = prepareBuildInfo(options.confFileName, info, stored.lineEnd());
     keepBeforeReplacing(options.confFileName, stored);
+    // A file that could not be read was moved aside with its permissions, which the record written for it
+    // would take over: written again now that the name is free, it is a new file that later runs can read. The
+    // first write has shown that it can be written before anything was moved.
+    if (stored.found == storedBuildInfo::state::unreadable) {
+        file.reset();
+        file = prepareBuildInfo(options.confFileName, info, stored.lineEnd());
+    }
     file->commit();
 }
 
