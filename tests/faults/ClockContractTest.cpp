@@ -135,6 +135,24 @@ const Case cases[] = {
          for (const char* value : {"-1", "+1", " 1", "1 ", "1.5", "0x10", "12abc", "abc", "١"})
              expectRefused(clock, value);
      }},
+    {"shows the value on one line: control characters, quotes and backslashes escaped",
+     [](const Clock& clock) {
+         const struct {
+             const char* value;
+             const char* shown;
+         } values[] = {
+             {"1700000000\n", "1700000000\\n"},  {"17\r\n00", "17\\r\\n00"}, {"\t1", "\\t1"},
+             {"\x1b[2J1\x7f", "\\x1b[2J1\\x7f"}, {"1\"2\\", "1\\\"2\\\\"},   {"caf\xc3\xa9", "caf\xc3\xa9"},
+         };
+         for (const auto& value : values) {
+             SCOPED_TRACE(value.shown);
+             const Variable epoch("SOURCE_DATE_EPOCH", value.value);
+             const std::string refusal = clock.read(0).refusal;
+             EXPECT_NE(refusal.find(std::string("SOURCE_DATE_EPOCH \"") + value.shown + "\": "), std::string::npos)
+                 << refusal;
+             EXPECT_EQ(refusal.find_first_of("\n\r"), std::string::npos) << refusal;
+         }
+     }},
     {"beyond the calendar, a time is no date",
      [](const Clock& clock) {
          const Variable epoch("SOURCE_DATE_EPOCH", "0");
