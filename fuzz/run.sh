@@ -5,6 +5,7 @@
 # crashing inputs in build-fuzz/artifacts/<harness>/ and the logs in build-fuzz/logs/. Fails on any crash.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 
 harnesses=(iniFileFuzzer buildInfoFuzzer xmlFileFuzzer initModeFuzzer)
 if [[ $# -lt 2 || ! $2 =~ ^[0-9]+$ ]]; then
@@ -20,7 +21,7 @@ if [[ $which != all ]]; then
 fi
 
 [[ -f build-fuzz/CMakeCache.txt ]] || cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzzers -j "$(nproc)" >/dev/null
+cmake --build --preset fuzz --target fuzzers -j "$VT_JOBS" >/dev/null
 
 # Every input writes its files; a memory-backed folder keeps that from being the bottleneck.
 if [[ -z ${TMPDIR:-} && -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi

@@ -9,7 +9,7 @@ set -euo pipefail
 
 prefix=${VT_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/version-tools/mingw64}
 host=x86_64-w64-mingw32
-jobs=${VT_JOBS:-$(nproc)}
+source "$(dirname "$0")/jobs.sh"
 # The compiler of cmake/toolchain-mingw64.cmake: its threads model must be the program's.
 cc=$host-gcc-posix
 cxx=$host-g++-posix
@@ -116,7 +116,7 @@ cmake -S tinyxml2-src -B tinyxml2-build -G Ninja \
   -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_C_COMPILER=$cc -DCMAKE_CXX_COMPILER=$cxx \
   -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -Dtinyxml2_BUILD_TESTING=OFF \
   -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
-cmake --build tinyxml2-build -j "$jobs" >/dev/null
+cmake --build tinyxml2-build -j "$VT_JOBS" >/dev/null
 DESTDIR=$staging cmake --install tinyxml2-build >/dev/null
 
 fetch_source wxwidgets3.2 "$wx_version"
@@ -124,7 +124,7 @@ mkdir wx-build
 (cd wx-build &&
   ../wxwidgets3.2-src/configure "${wx_options[@]}" CC=$cc CXX=$cxx --prefix="$prefix" >configure.log 2>&1 ||
   { tail -n 30 configure.log >&2; exit 1; })
-make -C wx-build -j "$jobs" >wx-build/make.log 2>&1 || { tail -n 30 wx-build/make.log >&2; exit 1; }
+make -C wx-build -j "$VT_JOBS" >wx-build/make.log 2>&1 || { tail -n 30 wx-build/make.log >&2; exit 1; }
 make -C wx-build install DESTDIR="$staging" >/dev/null
 stamp_of "$wx_version" "$tx_version" >"$staging$prefix/.stamp"
 

@@ -5,9 +5,11 @@
 # cross-build of both programs with their suites under Wine, and a short run of every fuzzing
 # harness. Every stage runs even when an earlier one failed; the end is one line per stage, and the
 # exit status is 1 when any stage failed.
-# scripts/run-tests.sh [STAGE...] runs only the stages named.
+# scripts/run-tests.sh [STAGE...] runs only the stages named. VT_JOBS sets how many jobs each build
+# and each ctest run starts at once (the machine's processor count by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 
 # A stage is a function stage_NAME, listed in stages; it fails at its first failing command.
 stages=(format default sanitize windows fuzz)
@@ -18,18 +20,18 @@ stage_format() {
 
 stage_default() {
   scripts/build.sh default
-  ctest --preset default -j "$jobs"
+  ctest --preset default -j "$VT_JOBS"
 }
 
 stage_sanitize() {
   scripts/build.sh sanitize
-  ctest --preset sanitize -j "$jobs"
+  ctest --preset sanitize -j "$VT_JOBS"
 }
 
 stage_windows() {
   scripts/build.sh windows
   # The console and dialog tests need a desktop, which Wine has only on a display.
-  scripts/with-xvfb.sh ctest --preset windows -j "$jobs"
+  scripts/with-xvfb.sh ctest --preset windows -j "$VT_JOBS"
 }
 
 stage_fuzz() {
@@ -46,7 +48,6 @@ fi
 scripts/install-deps.sh
 # The suite checks the clock's own dates; its SOURCE_DATE_EPOCH cases set the variable themselves.
 unset SOURCE_DATE_EPOCH
-jobs=$(nproc)
 
 summary=()
 failed=0

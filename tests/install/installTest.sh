@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `cmake --install` into a scratch prefix gives exactly the programs, their man pages, the
 # documentation and the CMake package; a consumer project with two targets then builds against
-# that prefix with both generators and -j8, and each build step raises each version exactly once.
+# that prefix with both generators, VT_JOBS jobs at once, and each build step raises each version
+# exactly once.
 #   installTest.sh SCRATCH SOURCE_ROOT BUILD_DIR CONFIG CXX
 source "$(dirname "$0")/common.sh"
 
@@ -92,42 +93,42 @@ for generator in "Unix Makefiles" Ninja; do
   cp -r "$source_root/tests/install/consumer" "$src"
   configure_consumer "$src" "$b" "$generator" "$prefix"
 
-  cmake --build "$b" -j 8 >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: first build"; }
+  cmake --build "$b" -j "$VT_JOBS" >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: first build"; }
   expect_equal "$generator: first build" "1.3.2.0 build 42|1.3.2 b42 / 2.0.0.0 build 8|0.9.1 b8" "$(printed "$b")"
   check_headers_match "$b"
 
   before=$(state "$b")
-  cmake --build "$b" -j 8 >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: no-op build"; }
+  cmake --build "$b" -j "$VT_JOBS" >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: no-op build"; }
   expect_equal "$generator: a build with nothing to do changes no version file" "$before" "$(state "$b")"
   diff -r "$source_root/tests/install/consumer" "$src" || fail "$generator: the build wrote to the source tree"
 
   # Touched, not changed: only beta's Buildmark step runs again.
   touch "$src/beta.conf"
-  cmake --build "$b" -j 8 >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: build after touching beta.conf"; }
+  cmake --build "$b" -j "$VT_JOBS" >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: build after touching beta.conf"; }
   expect_equal "$generator: after touching beta.conf" "1.3.2.0 build 42|1.3.2 b42 / 2.0.0.0 build 9|0.9.1 b8" "$(printed "$b")"
 
   # A changed source rebuilds both programs: each of the four steps raises once.
   echo "// changed" >>"$src/program.cpp"
-  cmake --build "$b" -j 8 >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: build after a change"; }
+  cmake --build "$b" -j "$VT_JOBS" >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: build after a change"; }
   expect_equal "$generator: after changing the source" "1.3.2.0 build 43|1.3.2 b43 / 2.0.0.0 build 10|0.9.1 b9" "$(printed "$b")"
   check_headers_match "$b"
 
   # So does a changed header that the source includes.
   echo "// changed" >>"$src/separator.h"
-  cmake --build "$b" -j 8 >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: build after changing a header"; }
+  cmake --build "$b" -j "$VT_JOBS" >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: build after changing a header"; }
   expect_equal "$generator: after changing a header" "1.3.2.0 build 44|1.3.2 b44 / 2.0.0.0 build 11|0.9.1 b10" "$(printed "$b")"
   before=$(state "$b")
-  cmake --build "$b" -j 8 >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: second no-op build"; }
+  cmake --build "$b" -j "$VT_JOBS" >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: second no-op build"; }
   expect_equal "$generator: a second build with nothing to do changes no version file" "$before" "$(state "$b")"
 
   # A changed committed file replaces the working copy: the count goes on from its number.
   sed -i 's#<build>41</build>#<build>100</build>#' "$src/alpha.xml"
-  cmake --build "$b" -j 8 >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: build after editing alpha.xml"; }
+  cmake --build "$b" -j "$VT_JOBS" >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: build after editing alpha.xml"; }
   expect_equal "$generator: after editing alpha.xml" "1.3.2.0 build 44|1.3.2 b101 / 2.0.0.0 build 11|0.9.1 b10" "$(printed "$b")"
 
   # A clean keeps the raised numbers; the build after it raises each once.
   cmake --build "$b" --target clean >/dev/null
-  cmake --build "$b" -j 8 >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: build after clean"; }
+  cmake --build "$b" -j "$VT_JOBS" >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: build after clean"; }
   expect_equal "$generator: after a clean" "1.3.2.0 build 45|1.3.2 b102 / 2.0.0.0 build 12|0.9.1 b11" "$(printed "$b")"
 done
 # The README's plain make recipe, as it stands there, on examples/hello's files: a text edited in a
