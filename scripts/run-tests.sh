@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Quick start 2: install what is missing, then check and test in every stage: the code's format
-# (clang-format), the normal build (which also runs Buildmark's end-to-end suites under valgrind's
-# memcheck), the same suite under AddressSanitizer + UndefinedBehaviorSanitizer, the Windows
-# cross-build of both programs with their suites under Wine, and a short run of every fuzzing
-# harness. Every stage runs even when an earlier one failed; the end is one line per stage, and the
-# exit status is 1 when any stage failed.
+# Quick start 2: install what the stages need and the machine lacks, then check and test in every
+# stage: the code's format (clang-format), the normal build (which also runs Buildmark's end-to-end
+# suites under valgrind's memcheck), the same suite under AddressSanitizer + UndefinedBehaviorSanitizer,
+# the Windows cross-build of both programs with their suites under Wine, and a short run of every
+# fuzzing harness. Every stage runs even when an earlier one failed; the end is one line per stage,
+# and the exit status is 1 when any stage failed.
 # scripts/run-tests.sh [STAGE...] runs only the stages named. VT_JOBS sets how many jobs each build
 # and each ctest run starts at once (the machine's processor count by default).
 set -euo pipefail
@@ -45,7 +45,10 @@ if (($# > 0)); then
   stages=("$@")
 fi
 
-scripts/install-deps.sh
+# Only the Windows stage needs the cross-built libraries, whose first build takes many minutes.
+windows_deps_skip=${VT_WINDOWS_DEPS_SKIP:-0}
+[[ " ${stages[*]} " == *" windows "* ]] || windows_deps_skip=1
+VT_WINDOWS_DEPS_SKIP=$windows_deps_skip scripts/install-deps.sh
 # The suite checks the clock's own dates; its SOURCE_DATE_EPOCH cases set the variable themselves.
 unset SOURCE_DATE_EPOCH
 
