@@ -9,7 +9,8 @@ source scripts/jobs.sh
 
 harnesses=(iniFileFuzzer buildInfoFuzzer xmlFileFuzzer initModeFuzzer)
 if [[ $# -lt 2 || ! $2 =~ ^[0-9]+$ ]]; then
-  echo "usage: fuzz/run.sh iniFileFuzzer|buildInfoFuzzer|xmlFileFuzzer|initModeFuzzer|all SECONDS [libFuzzer options...]" >&2
+  echo "usage: fuzz/run.sh iniFileFuzzer|buildInfoFuzzer|xmlFileFuzzer|initModeFuzzer|all SECONDS" \
+       "[libFuzzer options...]" >&2
   exit 2
 fi
 which=$1
@@ -32,7 +33,8 @@ for harness in "${harnesses[@]}"; do
   artifacts=build-fuzz/artifacts/$harness
   log=build-fuzz/logs/$harness.log
   mkdir -p "$work" "$artifacts" build-fuzz/logs
-  options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/")
+  options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+           -artifact_prefix="$artifacts/")
   [[ -f fuzz/dict/$harness.dict ]] && options+=(-dict="fuzz/dict/$harness.dict")
   if "build-fuzz/test-bin/$harness" "${options[@]}" "$@" "$work" "fuzz/corpus/$harness" >"$log" 2>&1; then
     echo "$harness: $(grep -E '^Done [0-9]+ runs' "$log")"

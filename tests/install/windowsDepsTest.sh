@@ -68,7 +68,8 @@ lib/libtinyxml2.a
 lib/libwx_mswu_core-3.2.a" "$(file_list "$VT_WINDOWS_DEPS")"
   expect_equal "$1: libraries' compiler" "$2
 $2" "$(cat "$VT_WINDOWS_DEPS/lib/libtinyxml2.a" "$VT_WINDOWS_DEPS/lib/libwx_mswu_core-3.2.a")"
-  grep -qxF "x86_64-w64-mingw32-g++-posix ($2)" "$VT_WINDOWS_DEPS/.stamp" || fail "$1: stamp $(cat "$VT_WINDOWS_DEPS/.stamp")"
+  grep -qxF "x86_64-w64-mingw32-g++-posix ($2)" "$VT_WINDOWS_DEPS/.stamp" ||
+    fail "$1: stamp $(cat "$VT_WINDOWS_DEPS/.stamp")"
 }
 
 run_deps first
