@@ -8,7 +8,7 @@
 # Needs the packages of scripts/install-deps.sh (mingw-w64, cmake, dpkg-dev).
 set -euo pipefail
 
-prefix=${VT_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/version-tools/mingw64}
+prefix=$(realpath -m -- "${VT_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/version-tools/mingw64}")
 host=x86_64-w64-mingw32
 source "$(dirname "$0")/jobs.sh"
 # The compiler of cmake/toolchain-mingw64.cmake: its threads model must be the program's.
@@ -93,6 +93,8 @@ if ! flock -n 9; then
   echo "build-windows-deps: another run is building $prefix; waiting for it"
   flock 9
 fi
+# With the lock held, no other run is at work: a staging folder there is of a run that was killed.
+rm -rf "$prefix".new.*
 wx_version=$(installed_source libwxgtk3.2-dev)
 tx_version=$(installed_source libtinyxml2-dev)
 # A cache of the same build is kept without asking the network.

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# scripts/build-windows-deps.sh on a scratch cache: two runs started together build it once and both
-# succeed; a rebuild replaces the old cache whole; a failed build leaves the cache as it was. No run
-# leaves anything beside the cache but its lock, nor anything in its temporary folder. The package
-# tools, the cross compiler, cmake and make are stand-ins on PATH: make's build step takes a second,
-# long enough for the second run to meet the first one at work.
+# scripts/build-windows-deps.sh on a scratch cache named by a relative path: two runs started together
+# build it once and both succeed; a rebuild replaces the old cache whole and clears a killed run's
+# staging; a failed build leaves the cache as it was. No run leaves anything beside the cache but its
+# lock, nor anything in its temporary folder. The package tools, the cross compiler, cmake and make
+# are stand-ins on PATH that install into CACHE: make's build step takes a second, long enough for the
+# second run to meet the first one at work.
 #   windowsDepsTest.sh SCRATCH SOURCE_ROOT ...
 source "$(dirname "$0")/common.sh"
 
 stubs=$scratch/stubs
 mkdir -p "$stubs" "$scratch/cache" "$scratch/tmp"
-export VT_WINDOWS_DEPS=$scratch/cache/mingw64 TMPDIR=$scratch/tmp BUILDS=$scratch/builds
+export CACHE=$scratch/cache/mingw64 TMPDIR=$scratch/tmp BUILDS=$scratch/builds
+cd "$scratch"
+export VT_WINDOWS_DEPS=cache/mingw64
 export COMPILER="stand-in 1"
 cat >"$stubs/dpkg-query" <<'STUB'
 #!/bin/sh
@@ -31,8 +34,8 @@ STUB
 cat >"$stubs/cmake" <<'STUB'
 #!/bin/sh
 if [ "$1" = --install ]; then
-  mkdir -p "$DESTDIR$VT_WINDOWS_DEPS/lib"
-  echo "$COMPILER" >"$DESTDIR$VT_WINDOWS_DEPS/lib/libtinyxml2.a"
+  mkdir -p "$DESTDIR$CACHE/lib"
+  echo "$COMPILER" >"$DESTDIR$CACHE/lib/libtinyxml2.a"
 fi
 STUB
 cat >"$stubs/make" <<'STUB'
@@ -41,8 +44,8 @@ cat >"$stubs/make" <<'STUB'
 case " $* " in
   *" install "*)
     DESTDIR=${4#DESTDIR=}
-    mkdir -p "$DESTDIR$VT_WINDOWS_DEPS/lib"
-    echo "$COMPILER" >"$DESTDIR$VT_WINDOWS_DEPS/lib/libwx_mswu_core-3.2.a" ;;
+    mkdir -p "$DESTDIR$CACHE/lib"
+    echo "$COMPILER" >"$DESTDIR$CACHE/lib/libwx_mswu_core-3.2.a" ;;
   *)
     echo "$$" >>"$BUILDS"
     sleep 1
@@ -65,11 +68,11 @@ mingw64.lock" "$(ls -A "$scratch/cache")"
 expect_cache() {
   expect_equal "$1: cache" ".stamp
 lib/libtinyxml2.a
-lib/libwx_mswu_core-3.2.a" "$(file_list "$VT_WINDOWS_DEPS")"
+lib/libwx_mswu_core-3.2.a" "$(file_list "$CACHE")"
   expect_equal "$1: libraries' compiler" "$2
-$2" "$(cat "$VT_WINDOWS_DEPS/lib/libtinyxml2.a" "$VT_WINDOWS_DEPS/lib/libwx_mswu_core-3.2.a")"
-  grep -qxF "x86_64-w64-mingw32-g++-posix ($2)" "$VT_WINDOWS_DEPS/.stamp" ||
-    fail "$1: stamp $(cat "$VT_WINDOWS_DEPS/.stamp")"
+$2" "$(cat "$CACHE/lib/libtinyxml2.a" "$CACHE/lib/libwx_mswu_core-3.2.a")"
+  grep -qxF "x86_64-w64-mingw32-g++-posix ($2)" "$CACHE/.stamp" ||
+    fail "$1: stamp $(cat "$CACHE/.stamp")"
 }
 
 run_deps first
@@ -84,8 +87,9 @@ grep -qh "is up to date" "$scratch/first.out" "$scratch/second.out" ||
 expect_cache "two runs at once" "stand-in 1"
 expect_clean "two runs at once"
 
-# Another compiler: the cache is built again and the old one is gone.
+# Another compiler: the cache is built again and the old one is gone, as is a killed run's staging.
 COMPILER="stand-in 2"
+mkdir -p "$CACHE.new.killed/lib"
 run_deps rebuild
 wait $! || fail "the rebuild: $(cat "$scratch/rebuild.out")"
 expect_cache "rebuild" "stand-in 2"
