@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The CI recipes of docs/cmake.md, taken from it as they stand and run as a CI job runs them, with
-# the installed tools, on examples/hello's files: a CI run's number and the commit count reach both
-# headers and leave the committed files alone; the committed counter builds, commits both raised
-# files, digits only in the message whatever the files' line ends, and pushes, and the next job
-# counts on from there.
-#   ciRecipesTest.sh SCRATCH SOURCE_ROOT BUILD_DIR CONFIG CXX
+# The README's first CMake use and the CI recipes of docs/cmake.md, taken from them as they stand and
+# run with the installed tools on examples/hello's files. The first use counts once per build that
+# recompiles. A CI run's number and the commit count reach both headers and leave the committed
+# files alone; the committed counter builds, commits both raised files, digits only in the message
+# whatever the files' line ends, and pushes, and the next job counts on from there.
+#   recipesTest.sh SCRATCH SOURCE_ROOT BUILD_DIR CONFIG CXX
 source "$(dirname "$0")/common.sh"
 
 prefix=$scratch/prefix
@@ -19,17 +19,17 @@ export GIT_AUTHOR_NAME=CI GIT_AUTHOR_EMAIL=ci@example.com GIT_COMMITTER_NAME=CI 
 unset CMAKE_GENERATOR VERSIONTOOLS_BUILD_NUMBER
 mkdir -p "$HOME"
 
-# recipe HEADING LANGUAGE: the first LANGUAGE block under "### HEADING" in docs/cmake.md.
+# recipe DOCUMENT HEADING LANGUAGE: the first LANGUAGE block under the heading line HEADING.
 recipe() {
   local text
-  text=$(awk -v heading="### $1" -v fence='```'"$2" '
+  text=$(awk -v heading="$2" -v fence='```'"$3" '
     $0 == heading { found = 1; next }
     !found { next }
     inside { if ($0 == "```") exit; print; next }
     $0 == fence { inside = 1; next }
     /^```/ { other = !other; next }
-    !other && /^#/ { exit }' "$source_root/docs/cmake.md")
-  [[ -n $text ]] || fail "docs/cmake.md has no $2 block under \"### $1\""
+    !other && /^#/ { exit }' "$source_root/$1")
+  [[ -n $text ]] || fail "$1 has no $3 block under \"$2\""
   printf '%s\n' "$text"
 }
 
@@ -53,6 +53,22 @@ commit_all() {
   git -C "$1" add -A && git -C "$1" commit -q -m "$2"
 }
 
+# The first use: a build raises both numbers once, a build with nothing to do raises nothing, a
+# changed source raises them again.
+project=$scratch/first-use
+mkdir -p "$project"
+cp "$hello"/{appVersion.conf,version.xml,hello.cpp} "$project/"
+{
+  printf 'cmake_minimum_required(VERSION 3.22)\nproject(Hello LANGUAGES CXX)\n'
+  recipe README.md "## A first CMake use" cmake
+} >"$project/CMakeLists.txt"
+for build in "first build|42" "build with nothing to do|42" "build after a change|43"; do
+  IFS='|' read -r name number <<<"$build"
+  [[ $name != *change* ]] || echo "// changed" >>"$project/hello.cpp"
+  run_job "$project" "first use, $name" "cmake -S . -B build && cmake --build build"
+  expect_equal "first use, $name" "1.3.2.0 build $number|1.3.2 b$number|" "$(printed "$project")"
+done
+
 # A CI run's number, and the commit count, each in both headers; the committed files stay as they are.
 git init -q -b main "$scratch/repo"
 cp "$hello"/{CMakeLists.txt,appVersion.conf,version.xml,hello.cpp} "$scratch/repo/"
@@ -69,14 +85,14 @@ for case in "${numbered[@]}"; do
   IFS='|' read -r heading variable number <<<"$case"
   job=$scratch/number-${number}
   git clone -q "$scratch/repo" "$job"
-  run_job "$job" "$heading" "$(recipe "$heading" sh)" $variable
+  run_job "$job" "$heading" "$(recipe docs/cmake.md "### $heading" sh)" $variable
   expect_equal "$heading: the headers" "1.3.2.0 build $number|1.3.2 b$number|" "$(printed "$job")"
   expect_equal "$heading: the committed files" "" "$(git -C "$job" status --porcelain --untracked-files=no)"
 done
 
 # The committed counter, on committed files with either line end. A clone per job, as CI makes it.
-calls=$(recipe "The committed counter" cmake)
-job_script=$(recipe "The committed counter" sh)
+calls=$(recipe docs/cmake.md "### The committed counter" cmake)
+job_script=$(recipe docs/cmake.md "### The committed counter" sh)
 line_ends=("LF|cat" "CR LF|sed s/\$/\r/")
 for case in "${line_ends[@]}"; do
   IFS='|' read -r name convert <<<"$case"
@@ -121,4 +137,4 @@ run_job "$job" "CR LF reading" "$(grep -v '^cmake ' <<<"$job_script")"
 expect_equal "CR LF reading: the message" "Build 57 (version.xml: build 57) [skip ci]" \
   "$(message "$scratch/counter-CRLF/origin.git")"
 
-echo "CI recipes: OK"
+echo "documented recipes: OK"
