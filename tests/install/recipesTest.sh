@@ -85,7 +85,7 @@ for case in "${numbered[@]}"; do
   IFS='|' read -r heading variable number <<<"$case"
   job=$scratch/number-${number}
   git clone -q "$scratch/repo" "$job"
-  run_job "$job" "$heading" "$(recipe docs/cmake.md "### $heading" sh)" $variable
+  run_job "$job" "$heading" "$(recipe docs/cmake.md "### $heading" sh)" ${variable:+"$variable"}
   expect_equal "$heading: the headers" "1.3.2.0 build $number|1.3.2 b$number|" "$(printed "$job")"
   expect_equal "$heading: the committed files" "" "$(git -C "$job" status --porcelain --untracked-files=no)"
 done
