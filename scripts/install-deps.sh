@@ -71,6 +71,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt_get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# Vernick's toolkit for the Windows build: built once per machine (see the README's Windows section for
+# Vernick's toolkit for the Windows build: built once per machine (see docs/windows.md for
 # how long), then only checked. VT_WINDOWS_DEPS_SKIP=1 leaves it out, for a machine that builds for Linux only.
 [ "${VT_WINDOWS_DEPS_SKIP:-0}" = 1 ] || "$(dirname "$0")/build-windows-deps.sh"

@@ -164,13 +164,14 @@ for generator in "Unix Makefiles" Ninja; do
   cmake --build "$b" -j "$VT_JOBS" >"$b.log" 2>&1 || { cat "$b.log"; fail "$generator: build after clean"; }
   expect_equal "$generator: after a clean" "1.3.2.0 build 45|1.3.2 b102 / 2.0.0.0 build 12|0.9.1 b11" "$(printed "$b")"
 done
-# The README's plain make recipe, as it stands there, on examples/hello's files: a text edited in a
-# committed file does not take the number back, and a file without a number stops the build.
+# The plain make recipe of docs/cmake.md, as it stands there, on examples/hello's files: a text
+# edited in a committed file does not take the number back, and a file without a number stops the
+# build.
 project=$scratch/make
 mkdir -p "$project"
 cp "$source_root"/examples/hello/{appVersion.conf,version.xml,hello.cpp} "$project/"
-awk '/^### Plain make/ { found = 1 } found && /^```$/ && inside { exit }
-     inside { print } found && /^```make$/ { inside = 1 }' "$source_root/README.md" >"$project/Makefile"
+awk '/^## Plain make/ { found = 1 } found && /^```$/ && inside { exit }
+     inside { print } found && /^```make$/ { inside = 1 }' "$source_root/docs/cmake.md" >"$project/Makefile"
 run_make() {
   PATH=$prefix/bin:$PATH make -C "$project" CXX="$cxx" "$@" >"$project.log" 2>&1
 }
