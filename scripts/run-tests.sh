@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Quick start 2: install what the stages need and the machine lacks, then check and test in every
-# stage: the code's format (clang-format), the normal build (which also runs Buildmark's end-to-end
-# suites under valgrind's memcheck), the same suite under AddressSanitizer + UndefinedBehaviorSanitizer,
-# the Windows cross-build of both programs with their suites under Wine, and a short run of every
-# fuzzing harness. Every stage runs even when an earlier one failed; the end is one line per stage,
-# and the exit status is 1 when any stage failed.
+# Quick start 2: install what is missing (the Windows libraries only for the Windows stage), then
+# check and test in every stage: the code's format (clang-format and line lengths), the normal build
+# (which also runs Buildmark's end-to-end suites under valgrind's memcheck), the same suite under
+# AddressSanitizer + UndefinedBehaviorSanitizer, the Windows cross-build of both programs with their
+# suites under Wine, and a short run of every fuzzing harness. Every stage runs even when an earlier
+# one failed; the end is one line per stage, and the exit status is 1 when any stage failed.
 # scripts/run-tests.sh [STAGE...] runs only the stages named. VT_JOBS sets how many jobs each build
 # and each ctest run starts at once (the machine's processor count by default).
 set -euo pipefail
