@@ -89,6 +89,7 @@ expect_clean "two runs at once"
 
 # Another compiler: the cache is built again and the old one is gone, as is a killed run's staging.
 COMPILER="stand-in 2"
+touch "$CACHE/lib/only-in-the-old-cache.a"
 mkdir -p "$CACHE.new.killed/lib"
 run_deps rebuild
 wait $! || fail "the rebuild: $(cat "$scratch/rebuild.out")"
