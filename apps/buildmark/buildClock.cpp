@@ -11,8 +11,8 @@ namespace {
 
 constexpr const char* variable = "SOURCE_DATE_EPOCH";
 
-// value as it stands between the message's double quotes: control characters, quotes and backslashes escaped
-// as in C, so that the message stays one line and shows every byte of the value.
+// value as it stands between the message's double quotes: quotes, backslashes and every byte that is no
+// printable ASCII escaped as in C, so that the message stays one plain line and shows every byte of the value.
 std::string quoted(const char* value) {
     std::string text;
     for (const char* at = value; *at; ++at) {
@@ -26,7 +26,7 @@ std::string quoted(const char* value) {
             text += "\\r";
         } else if (*at == '\t') {
             text += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
+        } else if (byte < 0x20 || byte >= 0x7F) {
             const char digits[] = "0123456789abcdef";
             text += "\\x";
             text += digits[byte >> 4];
