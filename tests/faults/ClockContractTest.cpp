@@ -132,8 +132,7 @@ const Case cases[] = {
      }},
     {"refuses what is not decimal digits, naming the variable and its value",
      [](const Clock& clock) {
-         for (const char* value : {"-1", "+1", " 1", "1 ", "1.5", "0x10", "12abc", "abc"})
-             expectRefused(clock, value);
+         for (const char* value : {"-1", "+1", " 1", "1 ", "1.5", "0x10", "12abc", "abc"}) expectRefused(clock, value);
      }},
     {"shows the value on one plain line: quotes, backslashes and what is no printable ASCII escaped",
      [](const Clock& clock) {
