@@ -6,7 +6,6 @@
 #include "buildmarkRun.h"
 #include "platformText.h"
 #include "sampleFiles.h"
-#include "stamps.h"
 
 using testsupport::ScratchFolder;
 

@@ -9,6 +9,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/BuildClock.h"
+#include "core/LineEnds.h"
 #include "core/SemVer.h"
 
 namespace core::semver {
@@ -130,7 +131,8 @@ std::unique_ptr<AtomicFile> HeaderFile::prepare(const std::string& fileName) con
          << "static constexpr size_t buildNumber = " << counter(data.build) << ";\n"
          << rule << "}      // namespace version\n";
     auto file = std::make_unique<AtomicFile>(fileName, "unable to create header file");
-    file->write(text.str());
+    // Its line ends are the record's, so that both files look alike to the repository that holds them.
+    file->write(withLineEnds(text.str(), semVer->lineEnd));
     return file;
 }
 
