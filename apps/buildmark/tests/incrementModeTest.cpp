@@ -1,6 +1,7 @@
 // "-i" as a build script runs it: the configuration and the header it leaves, byte for byte.
 #include <gtest/gtest.h>
 
+#include "systemReasons.h"
 #include "buildmarkRun.h"
 #include "platformText.h"
 #include "replaced.h"
@@ -156,9 +157,11 @@ TEST(incrementMode, refusesToRaiseTheLargestBuildNumber) {
                         {{"appVersion.conf", largest}, {"appVersion.h", earlierHeader}}));
 }
 
-TEST(incrementMode, reportsAHeaderInAMissingFolderAfterSavingTheConfiguration) {
+// Known before the configuration is raised, which would otherwise hold a build number that no build carries.
+TEST(incrementMode, reportsAHeaderInAMissingFolderAndKeepsTheConfiguration) {
     expectRun(increment("header folder missing", {"-i", "-o", "missing/appVersion.h"},
-                        {{"appVersion.conf", completeConf}}, headerNotWritten, 255, {{"appVersion.conf", raisedConf}}));
+                        {{"appVersion.conf", completeConf}}, headerNotWrittenFor(reasons::missing), 255,
+                        {{"appVersion.conf", completeConf}}));
 }
 
 // A header written over the configuration would lose the record, and the next run would start again from 1.

@@ -96,6 +96,12 @@ void XmlFile::load(const std::string& fileName) {
 }
 
 void XmlFile::save(const std::string& fileName) const {
+    const std::unique_ptr<AtomicFile> file = prepare(fileName);
+    reported(saveFailure, [&] { file->commit(); });
+}
+
+std::unique_ptr<AtomicFile> XmlFile::prepare(const std::string& fileName) const {
+    std::unique_ptr<AtomicFile> file;
     reported(saveFailure, [&] {
         const VersionData data = semVer->data;
         tinyxml2::XMLDocument document;
@@ -121,11 +127,11 @@ void XmlFile::save(const std::string& fileName) const {
         // ends lines with LF, and so do the texts as the library read them: each becomes the file's line end.
         tinyxml2::XMLPrinter printer(nullptr, false);
         document.Print(&printer);
-        AtomicFile file(fileName, "save xml file error");
+        file = std::make_unique<AtomicFile>(fileName, "save xml file error");
         const std::string_view printed(printer.CStr(), static_cast<std::size_t>(printer.CStrSize() - 1));
-        file.write(withLineEnds(printed, semVer->lineEnd));
-        file.commit();
+        file->write(withLineEnds(printed, semVer->lineEnd));
     });
+    return file;
 }
 
 void XmlFile::keepAsBackup(const std::string& fileName) const {

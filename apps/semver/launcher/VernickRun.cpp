@@ -145,10 +145,7 @@ core::semver::VersionData& VernickRun::record() { return core::semver::SemVer::i
 bool VernickRun::needsDialog() const { return !(core::semver::SemVer::instance()->loaded && switches.silentSwitch); }
 
 int VernickRun::finish() {
-    auto& record = core::semver::SemVer::instance();
-    record->save();
-    bool written = record->loaded;
-    if (switches.releaseSwitch) written = record->writeHeader() && written;
+    const bool written = core::semver::SemVer::instance()->save(folderLock.get(), switches.releaseSwitch);
     folderLock.reset();
     return written ? 0 : -1;
 }

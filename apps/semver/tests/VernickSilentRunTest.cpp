@@ -56,12 +56,12 @@ TEST_P(VernickSwitchTest, RaisesTheNamedCountersAndTheBuild) {
 INSTANTIATE_TEST_SUITE_P(SilentRuns, VernickSwitchTest, testing::ValuesIn(switches),
                          [](const testing::TestParamInfo<Switches>& info) { return std::string(info.param.name); });
 
-TEST_F(VernickSilentRunTest, FailedHeaderEndsWithMinusOneAfterTheSave) {
+TEST_F(VernickSilentRunTest, FailedHeaderEndsWithMinusOneAndKeepsTheRecord) {
     std::filesystem::create_directory(dir.file("version.h"));
 
     const testsupport::Finished finished = run({"-s", "-r"});
     EXPECT_EQ(finished.status, 255);
-    expectSavedWithRunDate(raisedXml);
+    EXPECT_EQ(dir.read("version.xml"), storedXml);
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("version.h")));
 }
 

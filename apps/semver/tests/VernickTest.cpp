@@ -23,7 +23,6 @@
 using testsupport::ScratchFolder;
 
 using core::semver::VersionData;
-using testsupport::raisedHeader;
 using testsupport::raisedXml;
 using testsupport::rocketHeader;
 using testsupport::rocketXml;
@@ -195,7 +194,9 @@ TEST_F(VernickTest, SilentRunWithoutVersionFileShowsTheDialog) {
               replaced(withCounters(testsupport::blankXml, 0, 0, 0, 0), "@DATE@", std::to_string(created)));
 }
 
-TEST_F(VernickTest, FailedSaveGivesMinusOneAndTheHeaderIsStillWritten) {
+// Neither file is replaced unless both can be: a header without its raise carries a number that the next run
+// hands out again, a raise without its header one that no build carries.
+TEST_F(VernickTest, FailedSaveGivesMinusOneAndWritesNoHeader) {
     dir.write("version.xml", storedXml);
     ASSERT_TRUE(start({"-s", "-r"}));
     std::filesystem::remove(dir.file("version.xml"));
@@ -204,16 +205,16 @@ TEST_F(VernickTest, FailedSaveGivesMinusOneAndTheHeaderIsStillWritten) {
     EXPECT_EQ(finish(), -1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find(saveFailure), std::string::npos);
     EXPECT_FALSE(core::semver::SemVer::instance()->loaded);
-    testsupport::expectHeaderWithDate(dir.read("version.h"), raisedHeader, record().buildDate);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("version.h")));
 }
 
-TEST_F(VernickTest, FailedHeaderGivesMinusOne) {
+TEST_F(VernickTest, FailedHeaderGivesMinusOneAndKeepsTheRecord) {
     dir.write("version.xml", storedXml);
     std::filesystem::create_directory(dir.file("version.h"));
     ASSERT_TRUE(start({"-s", "-r"}));
     testing::internal::CaptureStderr();
     EXPECT_EQ(finish(), -1);
-    testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(core::semver::SemVer::instance()->loaded);
-    expectSavedWithRunDate(raisedXml);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(headerFailure), std::string::npos);
+    EXPECT_FALSE(core::semver::SemVer::instance()->loaded);
+    EXPECT_EQ(dir.read("version.xml"), storedXml);
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "systemReasons.h"
+
 // Inline, so that constants of other files built from these at start-up find them made.
 
 // The beginnings of the lines, before their reason.
@@ -16,11 +18,17 @@ inline std::string loadFailureFor(const std::string& reason) { return loadFailur
 
 // Whole lines, with the reason that the file layer gives.
 inline const std::string xmlNotLoaded = loadFailureFor("unable to load xml file");
-inline const std::string xmlNotSaved = saveFailure + "save xml file error\n";
+// The line of a save that failed for the system's reason.
+inline std::string xmlNotSavedFor(const std::string& reason) {
+    return saveFailure + withReason("save xml file error", reason) + "\n";
+}
 inline const std::string backupNotKept = saveFailure + "unable to keep the old file as version.xml.bak\n";
 inline const std::string xmlNotARegularFile = loadFailureFor("version.xml is not a regular file");
 // The line of a save that first kept the file that failed to load as backupName.
 inline std::string backupKept(const std::string& backupName) {
     return loadFailureFor("kept the old file as " + backupName);
 }
-inline const std::string versionHeaderNotWritten = headerFailure + "unable to create header file\n";
+// The line of a header that could not be written for the system's reason.
+inline std::string versionHeaderNotWrittenFor(const std::string& reason) {
+    return headerFailure + withReason("unable to create header file", reason) + "\n";
+}
