@@ -190,9 +190,10 @@ const Refusal refusals[] = {
      "<Zyl_semver><Build><major>1</major><minor>2</minor><patch>3</patch><build>4</build>"
      "<buildDate>5</buildDate></Build></Zyl_semver>",
      noDialog},
-    {"silentWithoutFile", {"-s", "-r"}, nullptr, xmlNotLoaded + noVersionFile},
-    {"withoutFile", {"-r"}, nullptr, xmlNotLoaded + noDialog},
-    {"silentOnBadFile", {"-s"}, "not xml", xmlNotLoaded + noDialog},
+    {"silentWithoutFile", {"-s", "-r"}, nullptr, xmlMissing + noVersionFile},
+    {"withoutFile", {"-r"}, nullptr, xmlMissing + noDialog},
+    {"silentOnBadFile", {"-s"}, "not xml", xmlNotLoadedFor("version.xml line 1: XML_ERROR_PARSING_TEXT")},
+    {"badFile", {"-r"}, "not xml", xmlNotLoadedFor("version.xml line 1: XML_ERROR_PARSING_TEXT") + noDialog},
 };
 
 class VernickNoDisplayTest : public VernickRunTest, public testing::WithParamInterface<std::tuple<Refusal, Absent>> {};

@@ -14,8 +14,16 @@ inline const std::string headerFailure = "unable to write header file: ";
 // The line of a load that failed for reason.
 inline std::string loadFailureFor(const std::string& reason) { return loadFailure + reason + "\n"; }
 
+// The line of a version.xml that the parser could not take: why (where and what) after the first reason.
+inline std::string xmlNotLoadedFor(const std::string& why) { return loadFailureFor("unable to load xml file: " + why); }
+// The line of a counter or date (conversion: "stoull", "stoll") that is missing or holds no number.
+inline std::string numberNotLoadedFor(const std::string& conversion, const std::string& why) {
+    return loadFailureFor(conversion + ": " + why);
+}
+
 // Whole lines, with the reason that the file layer gives.
-inline const std::string xmlNotLoaded = loadFailureFor("unable to load xml file");
+inline const std::string xmlMissing = xmlNotLoadedFor("version.xml does not exist");
+inline const std::string xmlUnreadable = xmlNotLoadedFor("version.xml cannot be read");
 inline const std::string xmlNotSaved = saveFailure + "save xml file error\n";
 inline const std::string backupNotKept = saveFailure + "unable to keep the old file as version.xml.bak\n";
 inline const std::string xmlNotARegularFile = loadFailureFor("version.xml is not a regular file");
