@@ -107,9 +107,7 @@ class Page:
         floor = self.fast["/bin/true"]
         rows = [[f"`{r.name}`", ms(r.median), spread(r), r.runs, mib(r.rss_kib), times(r.median / floor.median)]
                 for r in sorted(self.fast.values(), key=lambda r: r.median)]
-        return ("## 1b. One build step on a tmpfs
-
-The same commands in a folder on a tmpfs, where a sync costs "
+        return ("## 1b. One build step on a tmpfs\n\nThe same commands in a folder on a tmpfs, where a sync costs "
                 "nothing: what is left is starting the process and the work itself. The runs alternate in three "
                 "rounds. Vernick's silent run under the display (Xvfb) is timed in a group of its own, with the "
                 "display set; it never connects to it.\n\n"
