@@ -131,7 +131,8 @@ class Page:
                    "RSS growth per 10×"]
         return ("## 2. Scaling\n\n`Buildmark -i` on configuration files of N keys, in sections of 100 keys "
                 "with `[buildInformation]` last:\n\n" + table(["Keys"] + headers, self.scale_rows(self.scale_conf, 0))
-                + "\n`Vernick -s` (under Xvfb) on `version.xml` files with N extra elements ahead of its own, "
+                + "\n`Vernick -s` (with the display set, which it does not touch) on `version.xml` files with N extra "
+                "elements ahead of its own, "
                 "which the loader passes over:\n\n"
                 + table(["Extra elements"] + headers, self.scale_rows(self.scale_xml, 1)))
 
@@ -141,8 +142,8 @@ class Page:
         rows = [[f"`{r.name}`", ms(r.median), spread(r), r.runs, mib(r.rss_kib), times(r.median / floor.median)]
                 for r in self.gui.values()]
         return ("## 3. Vernick against the wxGTK floor\n\nBoth under the same Xvfb. The floor (`bench/FloorApp.cpp`) "
-                "starts wxWidgets, runs one turn of its event loop and quits, without a window. Their runs alternate "
-                "in rounds.\n\n"
+                "starts wxWidgets, runs one turn of its event loop and quits, without a window. Vernick's silent run "
+                "starts no toolkit: the floor is what it no longer pays. Their runs alternate in rounds.\n\n"
                 + table(["Command", "Median", "Spread (IQR)", "Runs", "Peak RSS", "× wx floor"], rows))
 
     def fsync_section(self) -> str:

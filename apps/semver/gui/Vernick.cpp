@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 
 #include <wx/image.h>
 #include <wx/log.h>
@@ -12,6 +11,8 @@
 #include "gui/MainDialog.h"
 
 #ifdef __WXGTK__
+#include <sys/stat.h>
+
 // Last: the X headers define macros (None, Status, Bool) that wxWidgets' own headers must not meet.
 #include <gdk/gdk.h>
 #include <X11/Xlib.h>

@@ -201,8 +201,10 @@ void DisplayServer::watch(std::function<void()> lost) {
         std::unique_lock<std::mutex> lock(watching.mutex);
         while (!watching.stood.wait_for(lock, patience, [] { return watching.down; })) {
             lock.unlock();
-            if (!stillAnswers()) lost();
+            const bool answers = stillAnswers();
             lock.lock();
+            // Held: the caller that stood the watch down meanwhile may be ending its run.
+            if (!answers && !watching.down) lost();
         }
     });
 }

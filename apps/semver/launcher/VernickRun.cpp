@@ -90,7 +90,9 @@ int VernickRun::main(int argc, char** argv) {
     if (DisplayServer::reachable()) {
         // Until the dialog is on screen, a server that stops answering is no display either.
         DisplayServer::watch([&run] { run.displayLost("does not answer"); });
-        return DialogModule::run(run, argv[0]);
+        const int status = DialogModule::run(run, argv[0]);
+        DisplayServer::standDown();
+        return status;
     }
     // A silent run on a file that does not load has said why in the load's own line; a hint about a display
     // is for the person who asked for the dialog.
