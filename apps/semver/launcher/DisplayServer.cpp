@@ -60,26 +60,30 @@ struct Answer {
     }
 };
 
-// The answer that the probe under way gives; probes run one after another.
-std::shared_ptr<Answer> awaited;
+// The answer that this thread's probe gives.
+thread_local std::shared_ptr<Answer> probing;
 
 // probe's result, or false when it has not returned within patience. It runs on a thread of its own that
 // is left behind when it does not return: it shares nothing with the caller but its answer, and ends with
 // the process.
 bool answersInTime(std::function<bool()> probe) {
     const auto answer = std::make_shared<Answer>();
-    awaited = answer;
-    if (!startQuietThread([answer, probe] { answer->give(probe()); })) return probe();  // no thread to spare
+    const bool started = startQuietThread([answer, probe] {
+        probing = answer;
+        answer->give(probe());
+    });
+    if (!started) return probe();  // no thread to spare: ask without a bound
     std::unique_lock<std::mutex> lock(answer->mutex);
     answer->given.wait_for(lock, patience, [&] { return answer->value.has_value(); });
     return answer->value.value_or(false);
 }
 
 // A server that goes away while the X library opens it breaks the connection; the library's own handler
-// would end the process with 1. The probe's answer is then no, and its thread stays where it is, since the
-// library does not take a handler's return.
+// would end the process with 1. On a probe's thread the answer is then no, and the thread stays where it
+// is, since the library ends the process when a handler returns; anywhere else the library does just that.
 int onProbeConnectionLost(void*) {
-    awaited->give(false);
+    if (!probing) return 0;
+    probing->give(false);
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
