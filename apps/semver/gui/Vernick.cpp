@@ -11,11 +11,8 @@
 #include "gui/MainDialog.h"
 
 #ifdef __WXGTK__
-#include <sys/stat.h>
-
-// Last: the X headers define macros (None, Status, Bool) that wxWidgets' own headers must not meet.
 #include <gdk/gdk.h>
-#include <X11/Xlib.h>
+#include <sys/stat.h>
 #endif
 
 wxIMPLEMENT_APP_NO_MAIN(Vernick);
@@ -31,14 +28,6 @@ int exitHookStatus = 0;
 bool initialised = false;
 
 #ifdef __WXGTK__
-// The X library's own handler for a connection that broke (the server was killed, the forward died) exits
-// with 1, and GTK's with 1 after a message that does not name the run; this one names the display and
-// leaves every file as it was.
-int onConnectionLost(Display*) {
-    attachedRun->displayLost("went away");
-    return 0;  // not reached; the X library would exit if a handler returned
-}
-
 // GLib reaches a session bus that DBUS_SESSION_BUS_ADDRESS does not name by starting dbus-launch, found on the
 // PATH, which may hold anything. Where the user's session has its bus at the standard place, the toolkit is
 // given that; without one, an address that connects nowhere, and no accessibility bridge, which could not
@@ -67,7 +56,6 @@ int Vernick::run(DialogSession& session, char* programName) {
     // The dialog draws nothing with OpenGL; asked for it at start, the GL library crashes on a server that
     // goes away while it answers.
     setenv("GDK_GL", "disable", 0);
-    XSetIOErrorHandler(onConnectionLost);
 #endif
     // A toolkit that cannot open the display says so with a line of its own that does not name it.
     wxLog::EnableLogging(false);
@@ -87,10 +75,6 @@ Vernick::~Vernick() = default;
 bool Vernick::OnInit() {
     initialised = true;
     wxLog::EnableLogging(true);
-#ifdef __WXGTK__
-    // GTK put its own handler in place of the one set before it started.
-    XSetIOErrorHandler(onConnectionLost);
-#endif
     // The toolkit's default log target opens a modal box on errors, which would hang the run.
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxInitAllImageHandlers();

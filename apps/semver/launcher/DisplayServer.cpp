@@ -147,6 +147,8 @@ using CloseDisplay = int (*)(void*);
 using SetIOErrorHandler = void* (*)(int (*)(void*));
 OpenDisplay openDisplay = nullptr;
 CloseDisplay closeDisplay = nullptr;
+// The X library's own, once loaded here (privately, so that no other lookup finds it before the toolkit's).
+SetIOErrorHandler setLibraryIOErrorHandler = nullptr;
 
 // An X display is opened as the toolkit would open it, with the X library itself, so that every form of
 // display name and the server's access control count; the library is loaded only when DISPLAY is set.
@@ -159,9 +161,9 @@ bool xReachable() {
     if (!library) return true;  // no X library to ask: the toolkit will tell
     openDisplay = reinterpret_cast<OpenDisplay>(dlsym(library, "XOpenDisplay"));
     closeDisplay = reinterpret_cast<CloseDisplay>(dlsym(library, "XCloseDisplay"));
-    const auto setIOErrorHandler = reinterpret_cast<SetIOErrorHandler>(dlsym(library, "XSetIOErrorHandler"));
-    if (!openDisplay || !closeDisplay || !setIOErrorHandler) return true;
-    setIOErrorHandler(onProbeConnectionLost);
+    setLibraryIOErrorHandler = reinterpret_cast<SetIOErrorHandler>(dlsym(library, "XSetIOErrorHandler"));
+    if (!openDisplay || !closeDisplay || !setLibraryIOErrorHandler) return true;
+    setLibraryIOErrorHandler(onProbeConnectionLost);
     // Never closed: an X server whose last client leaves resets itself, and the toolkit's own connection
     // would then wait for the reset or, in the middle of it, fail.
     const OpenDisplay open = openDisplay;
@@ -191,24 +193,43 @@ struct Watch {
     std::mutex mutex;
     std::condition_variable stood;
     bool down = false;
+    std::function<void(const char*)> lost;  // set once, before the toolkit starts
 };
 Watch watching;
 
+int onConnectionLost(void*) {
+    watching.lost("went away");
+    return 0;  // not reached; the X library would exit if a handler returned
+}
+
 }  // namespace
+
+// Found before the X library's own by every library of the process, GTK's included, since the executable
+// comes first in the order in which symbols are looked up. Once the watch is set, the handler stays its own.
+extern "C" __attribute__((visibility("default"))) void* XSetIOErrorHandler(int (*handler)(void*)) {
+    // Looked up at each call until found: the X library may be loaded after an earlier one, with the toolkit.
+    const auto library = setLibraryIOErrorHandler
+                             ? setLibraryIOErrorHandler
+                             : reinterpret_cast<SetIOErrorHandler>(dlsym(RTLD_NEXT, "XSetIOErrorHandler"));
+    if (!library) return nullptr;
+    return library(watching.lost ? onConnectionLost : handler);
+}
 
 bool DisplayServer::reachable() { return waylandReachable() || xReachable(); }
 
 std::string DisplayServer::name() { return foundName; }
 
-void DisplayServer::watch(std::function<void()> lost) {
-    startQuietThread([lost = std::move(lost)] {
+void DisplayServer::watch(std::function<void(const char* how)> lost) {
+    watching.lost = std::move(lost);
+    XSetIOErrorHandler(onConnectionLost);
+    startQuietThread([] {
         std::unique_lock<std::mutex> lock(watching.mutex);
         while (!watching.stood.wait_for(lock, patience, [] { return watching.down; })) {
             lock.unlock();
             const bool answers = stillAnswers();
             lock.lock();
             // Held: the caller that stood the watch down meanwhile may be ending its run.
-            if (!answers && !watching.down) lost();
+            if (!answers && !watching.down) watching.lost("does not answer");
         }
     });
 }

@@ -18,9 +18,11 @@ public:
     static bool reachable();
     // The server that reachable() found, as its variable names it (":3", "wayland-0").
     static std::string name();
-    // Until standDown(), asks the server that reachable() found again whenever two seconds have gone by, on a
-    // thread of its own; when it has stopped answering, calls lost(). On Windows: nothing, a desktop does not
-    // stop answering.
-    static void watch(std::function<void()> lost);
+    // From now on a broken connection to the X server, on any thread, calls lost("went away"): this process's
+    // handler for it stays this one, whoever asks the X library for another (GTK does, and its own ends the
+    // process with 1 and no word). Until standDown(), the server that reachable() found is also asked again
+    // whenever two seconds have gone by, on a thread of its own; when it has stopped answering, lost("does not
+    // answer") is called. lost does not return. On Windows: nothing, a desktop does not go away under a run.
+    static void watch(std::function<void(const char* how)> lost);
     static void standDown();
 };

@@ -15,6 +15,6 @@ bool DisplayServer::reachable() {
 std::string DisplayServer::name() { return "of this desktop"; }
 
 // The desktop is part of the system that runs the program; it does not stop answering on its own.
-void DisplayServer::watch(std::function<void()>) {}
+void DisplayServer::watch(std::function<void(const char*)>) {}
 
 void DisplayServer::standDown() {}

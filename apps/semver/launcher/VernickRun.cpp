@@ -88,8 +88,9 @@ int VernickRun::main(int argc, char** argv) {
     // would accept, without asking for a display, so that no display server can hold it up or break it.
     if (!run.needsDialog()) return run.finish();
     if (DisplayServer::reachable()) {
-        // Until the dialog is on screen, a server that stops answering is no display either.
-        DisplayServer::watch([&run] { run.displayLost("does not answer"); });
+        // A server that goes away ends the run with a line; until the dialog is on screen, one that stops
+        // answering is no display either.
+        DisplayServer::watch([&run](const char* how) { run.displayLost(how); });
         const int status = DialogModule::run(run, argv[0]);
         DisplayServer::standDown();
         return status;

@@ -301,22 +301,58 @@ private:
 
 }  // namespace
 
-// A server killed while the dialog is open: one line that names the display, status 255, every file as it was.
-TEST_F(VernickDialogRunTest, DisplayKilledWhileTheDialogIsOpenTouchesNothing) {
+namespace {
+
+// When the display's server is killed: a time into the run's start, or none for once the dialog is on screen.
+struct Kill {
+    const char* name;
+    std::chrono::milliseconds after;
+};
+
+class VernickDisplayKillTest : public VernickDialogRunTest, public testing::WithParamInterface<Kill> {};
+
+const Kill kills[] = {
+    {"whileTheDialogIsOpen", std::chrono::milliseconds(-1)},
+    {"at30msIntoTheStart", std::chrono::milliseconds(30)},
+    {"at100msIntoTheStart", std::chrono::milliseconds(100)},
+    {"at300msIntoTheStart", std::chrono::milliseconds(300)},
+};
+
+}  // namespace
+
+// A server killed at any time of a dialog run: status 255, one line (once the toolkit has the display, the one
+// that names it), and every file as it was.
+TEST_P(VernickDisplayKillTest, EndsWithOneLineAndTouchesNothing) {
     dir.write("version.xml", storedXml);
     const auto untouched = testsupport::contentsOf(dir.path(), testsupport::FileTimes::compared);
     DisposableDisplay display;
     testsupport::Launch launch = vernick({"-r", "-M"});
     launch.env.push_back(display.environment());
     program = std::make_unique<testsupport::ChildProcess>(launch);
-    const testsupport::Finished found = testsupport::runToEnd(testsupport::Launch{
-        {"xdotool", "search", "--sync", "--onlyvisible", "--name", dialogTitlePattern}, ".", {display.environment()}});
-    ASSERT_EQ(found.status, 0) << program->err();
+    const bool open = GetParam().after.count() < 0;
+    if (open) {
+        const testsupport::Finished found = testsupport::runToEnd(
+            testsupport::Launch{{"xdotool", "search", "--sync", "--onlyvisible", "--name", dialogTitlePattern},
+                                ".",
+                                {display.environment()}});
+        ASSERT_EQ(found.status, 0) << program->err();
+    } else {
+        std::this_thread::sleep_for(GetParam().after);
+    }
     display.kill();
     EXPECT_EQ(finish(), 255);
-    EXPECT_EQ(program->err(), "unable to show the dialog: the display " + display.display() + " went away\n");
+    const std::string err = program->err();
+    if (open) {
+        EXPECT_EQ(err, "unable to show the dialog: the display " + display.display() + " went away\n");
+    } else {
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(err.rfind("unable to show the dialog", 0), 0u) << err;
+    }
     EXPECT_EQ(testsupport::contentsOf(dir.path(), testsupport::FileTimes::compared), untouched);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kills, VernickDisplayKillTest, testing::ValuesIn(kills),
+                         [](const testing::TestParamInfo<Kill>& info) { return std::string(info.param.name); });
 
 // A server that stops answering while the toolkit starts on it is no display: the run ends by itself, with
 // one line, and the next run finds the folder free.
