@@ -43,6 +43,11 @@ vt_install_program(Buildmark buildmark)
 if(VT_VERNICK)
   vt_install_program(Vernick vernick)
 endif()
+if(TARGET VernickConsole)
+  # Beside Vernick.exe, which it starts, in the build tree as once installed.
+  set_target_properties(VernickConsole PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VT_PROGRAM_DIR})
+  install(TARGETS VernickConsole RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT vernick)
+endif()
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/VersionToolsConfig.cmake.in
   ${PROJECT_BINARY_DIR}/VersionToolsConfig.cmake INSTALL_DESTINATION ${VT_PACKAGE_DIR} NO_SET_AND_CHECK_MACRO)

@@ -28,9 +28,9 @@ std::string TextBytes::encoded(const wxString& text) {
     const std::wstring characters = text.ToStdWstring();
     if (characters.empty()) return std::string();
     const int size = convertible(characters.size());
-    std::string bytes(
-        static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, characters.data(), size, nullptr, 0, nullptr, nullptr)),
-        '\0');
+    std::string bytes(static_cast<std::size_t>(
+                          WideCharToMultiByte(CP_UTF8, 0, characters.data(), size, nullptr, 0, nullptr, nullptr)),
+                      '\0');
     WideCharToMultiByte(CP_UTF8, 0, characters.data(), size, bytes.data(), static_cast<int>(bytes.size()), nullptr,
                         nullptr);
     return bytes;
