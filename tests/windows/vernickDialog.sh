@@ -92,10 +92,17 @@ case_of() { # name stored expected action...
   failed_before=$failures
   case $1 in
     close) wmctrl -i -c "$window" ;;
-    # Cancel is the right one of the two buttons in the dialog's bottom right corner.
+    # Cancel is the right one of the two buttons in the dialog's bottom right corner. On a busy machine
+    # the dialog may still be laid out anew when the first click comes, so a click that finds the dialog
+    # still open two seconds later is made again.
     click-cancel)
-      eval "$(xdotool getwindowgeometry --shell "$window")"
-      xdotool mousemove --window "$window" $((WIDTH - 40)) $((HEIGHT - 18)) click 1 ;;
+      clicks=0
+      while [ "$clicks" -lt 5 ] && xdotool getwindowname "$window" >/dev/null 2>&1; do
+        eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || break
+        xdotool mousemove --window "$window" $((WIDTH - 40)) $((HEIGHT - 18)) click 1 2>/dev/null || true
+        clicks=$((clicks + 1))
+        sleep 2
+      done ;;
     type) xdotool type --delay 50 "$2" && xdotool key Return ;;
     # The last character of the first field replaced by the text given.
     retype-last) xdotool key End BackSpace && xdotool type --delay 50 "$2" && xdotool key Return ;;
