@@ -1,5 +1,5 @@
 // Any bytes as appVersion.conf: readBuildInfo either fails with its one message or gives a record
-// that writeBuildInfo and a second readBuildInfo give back unchanged.
+// that writeBuildInfo, in the line ends of the input, and a second readBuildInfo give back unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -27,8 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
 
     const std::string copy = folder.file("saved.conf");
-    writeBuildInfo(copy, info);
+    const std::string_view lineEnd = readStoredBuildInfo(input).lineEnd();
+    writeBuildInfo(copy, info, lineEnd);
     const buildInfo reread = readBuildInfo(copy);
     fuzzCheck(reread == info, "a record written and read back is the same record");
+    // No text of the record holds a line end, as every one ends a line on reading: each CR is a line end's.
+    const std::string saved = folder.read("saved.conf");
+    std::size_t lineFeeds = 0, carriageReturns = 0;
+    for (const char c : saved) {
+        lineFeeds += c == '\n';
+        carriageReturns += c == '\r';
+    }
+    fuzzCheck(lineFeeds == 13, "a record is written as thirteen lines");
+    fuzzCheck(carriageReturns == (lineEnd == "\r\n" ? lineFeeds : 0), "every line ends as the input's first");
     return 0;
 }

@@ -1,5 +1,5 @@
-// Any bytes as the answers of the --init dialogue: it ends normally or with the number conversion's
-// error, and the configuration file it leaves always reads back.
+// Any bytes as the answers of the --init dialogue: it ends normally, with the number conversion's error or
+// at an answer too long, and the configuration file it leaves always reads back.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -50,8 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             initMode run(options);
         } catch (const std::exception& error) {
             const std::string message = error.what();
-            fuzzCheck(message == "invalid stoi argument" || message == "stoi argument out of range",
-                      "only a number answer that does not convert ends the dialogue early");
+            fuzzCheck(message == "invalid stoi argument" || message == "stoi argument out of range" ||
+                          message == "Answer too long: more than 16 MiB without a line end",
+                      "only a number answer that does not convert, or one too long, ends the dialogue early");
         }
     }
     try {

@@ -1,5 +1,5 @@
 // Any bytes as version.xml: the load either fails with its own error, leaving the record as it was,
-// or fills it with values that a save and a second load give back unchanged.
+// or fills it with values that a save and a second load give back unchanged, in the line ends of the input.
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/LineEnds.h"
 #include "core/SemVer.h"
 #include "core/XmlFile.h"
 #include "fuzzCheck.h"
@@ -40,6 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const VersionData before = record.data;
     try {
         XmlFile(&record).load(input);
+        fuzzCheck(record.lineEnd == core::semver::lineEndOf(folder.read("version.xml")),
+                  "a load takes the line end of the file's first line feed");
     } catch (const std::runtime_error& error) {
         fuzzCheck(std::string(error.what()) == "unable to load version file", "a failed load throws its own message");
         fuzzCheck(record.data == before, "a failed load leaves the record as it was");
@@ -48,6 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     const std::string copy = folder.file("saved.xml");
     XmlFile(&record).save(copy);
+    const std::string saved = folder.read("saved.xml");
+    // The first line feed ends the root's start tag, never a text.
+    fuzzCheck(core::semver::lineEndOf(saved) == record.lineEnd, "a save keeps the line end it loaded");
+    if (record.lineEnd == "\r\n") {
+        for (std::size_t at = saved.find('\n'); at != std::string::npos; at = saved.find('\n', at + 1))
+            fuzzCheck(saved[at - 1] == '\r', "a save in CR LF ends every line so");
+    }
     SemVer reloaded;
     XmlFile(&reloaded).load(copy);
     // Texts that the file does not keep as they are are left out of the comparison.

@@ -11,9 +11,36 @@ namespace {
 
 constexpr const char* variable = "SOURCE_DATE_EPOCH";
 
+// value as it stands between the message's double quotes: quotes, backslashes and every byte that is no
+// printable ASCII escaped as in C, so that the message stays one plain line and shows every byte of the value.
+std::string quoted(const char* value) {
+    std::string text;
+    for (const char* at = value; *at; ++at) {
+        const auto byte = static_cast<unsigned char>(*at);
+        if (*at == '"' || *at == '\\') {
+            text += '\\';
+            text += *at;
+        } else if (*at == '\n') {
+            text += "\\n";
+        } else if (*at == '\r') {
+            text += "\\r";
+        } else if (*at == '\t') {
+            text += "\\t";
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            const char digits[] = "0123456789abcdef";
+            text += "\\x";
+            text += digits[byte >> 4];
+            text += digits[byte & 15];
+        } else {
+            text += *at;
+        }
+    }
+    return text;
+}
+
 // Why value cannot be the fixed time.
 std::invalid_argument invalid(const char* value) {
-    return std::invalid_argument(std::string("Invalid ") + variable + " \"" + value +
+    return std::invalid_argument(std::string("Invalid ") + variable + " \"" + quoted(value) +
                                  "\": expected seconds since 1970-01-01 00:00:00 UTC, in digits, of a date"
                                  " that the calendar can show");
 }

@@ -70,11 +70,13 @@ storedBuildInfo readStoredBuildInfo(const std::string& confFileName) {
                            : storedBuildInfo::state::unreadable;
         return stored;
     }
+    // The store takes the bytes as its texts and gives them back at the end, so that they are held once.
+    zyl_toolsBox::iniFile file;
+    buildInfo info;
+    int keys = 0;
+    bool converted = true;
     try {
-        zyl_toolsBox::iniFile file;
-        file.loadContents(stored.file.bytes);
-        buildInfo info;
-        int keys = 0;
+        file.loadContents(std::move(stored.file.bytes));
         for (const auto& field : buildInfoFields) {
             // A missing key keeps its default after the "not found" line.
             if (!file.exists(section, field.key)) continue;
@@ -84,11 +86,16 @@ storedBuildInfo readStoredBuildInfo(const std::string& confFileName) {
             else
                 info.*field.number = file.getInt(section, field.key);
         }
+    } catch (const std::exception&) {
+        converted = false;
+    }
+    if (stored.file.bytes.empty()) stored.file.bytes = file.takeContents();
+    if (!converted) {
+        stored.found = storedBuildInfo::state::unusable;
+    } else {
         stored.found =
             keys == 0 && !stored.file.bytes.empty() ? storedBuildInfo::state::foreign : storedBuildInfo::state::usable;
         stored.info = std::move(info);
-    } catch (const std::exception&) {
-        stored.found = storedBuildInfo::state::unusable;
     }
     return stored;
 }
@@ -103,12 +110,13 @@ void keepBeforeReplacing(const std::string& confFileName, const storedBuildInfo&
     std::cerr << reason << ": kept the old file as " << backup << "\n";
 }
 
-void writeBuildInfo(const std::string& confFileName, const buildInfo& info) {
-    prepareBuildInfo(confFileName, info)->commit();
+void writeBuildInfo(const std::string& confFileName, const buildInfo& info, std::string_view lineEnd) {
+    prepareBuildInfo(confFileName, info, lineEnd)->commit();
 }
 
-std::unique_ptr<zyl_toolsBox::atomicFile> prepareBuildInfo(const std::string& confFileName, const buildInfo& info) {
+std::unique_ptr<zyl_toolsBox::atomicFile> prepareBuildInfo(const std::string& confFileName, const buildInfo& info,
+                                                           std::string_view lineEnd) {
     zyl_toolsBox::iniFile file;
     for (const auto& field : buildInfoFields) file.setValue(section, field.key, field.valueIn(info));
-    return file.prepare(confFileName);
+    return file.prepare(confFileName, lineEnd);
 }

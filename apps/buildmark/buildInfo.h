@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "zyl_toolsBox/atomicFile.h"
 #include "zyl_toolsBox/fileContents.h"
+#include "zyl_toolsBox/lineEnds.h"
 
 struct buildInfo {
     std::string companyName;
@@ -62,6 +64,8 @@ struct storedBuildInfo {
     // True when the file holds something that a write would destroy: a file that may not be read, one
     // with a number that does not convert, one with not a key of the record.
     bool needsBackup() const;
+    // The line end of the file as read, which its replacement and the header keep; the system's for a new one.
+    std::string_view lineEnd() const { return zyl_toolsBox::lineEndOf(file.bytes); }
     // True when `confFileName` holds what it held at this reading; throws as readStoredBuildInfo does.
     bool unchanged(const std::string& confFileName) const;
 };
@@ -78,7 +82,10 @@ buildInfo readBuildInfo(const std::string& confFileName);
 // when it needs one, with one line on stderr that names the backup. Throws std::runtime_error
 // "Unable to keep the old file as " and the backup's name when it cannot be kept.
 void keepBeforeReplacing(const std::string& confFileName, const storedBuildInfo& stored);
-// Replaces `confFileName` with a file that holds exactly `info`; throws "Unable to create conf file".
-void writeBuildInfo(const std::string& confFileName, const buildInfo& info);
+// Replaces `confFileName` with a file that holds exactly `info`, each line ended by `lineEnd`; throws
+// "Unable to create conf file".
+void writeBuildInfo(const std::string& confFileName, const buildInfo& info,
+                    std::string_view lineEnd = zyl_toolsBox::systemLineEnd);
 // writeBuildInfo up to its last step: the file written but not yet committed.
-std::unique_ptr<zyl_toolsBox::atomicFile> prepareBuildInfo(const std::string& confFileName, const buildInfo& info);
+std::unique_ptr<zyl_toolsBox::atomicFile> prepareBuildInfo(const std::string& confFileName, const buildInfo& info,
+                                                           std::string_view lineEnd = zyl_toolsBox::systemLineEnd);

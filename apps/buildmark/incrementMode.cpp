@@ -36,11 +36,12 @@ std::string timeText(const buildClock& clock, const char* pattern) {
 
 }  // namespace
 
-void writeHeaderFile(const std::string& headerFileName, const buildInfo& info) {
-    prepareHeaderFile(headerFileName, info)->commit();
+void writeHeaderFile(const std::string& headerFileName, const buildInfo& info, std::string_view lineEnd) {
+    prepareHeaderFile(headerFileName, info, lineEnd)->commit();
 }
 
-std::unique_ptr<zyl_toolsBox::atomicFile> prepareHeaderFile(const std::string& headerFileName, const buildInfo& info) {
+std::unique_ptr<zyl_toolsBox::atomicFile> prepareHeaderFile(const std::string& headerFileName, const buildInfo& info,
+                                                            std::string_view lineEnd) {
     const std::string guard = "APPVERSION_" + timeText(buildClock(), "%Y%m%d%H%M%S") + "_H";
     const std::string shortVersion = std::to_string(info.majorVersion) + "." + std::to_string(info.minorVersion);
     const std::string longVersion =
@@ -53,10 +54,10 @@ std::unique_ptr<zyl_toolsBox::atomicFile> prepareHeaderFile(const std::string& h
     const auto define = [&text](const char* name) -> std::ostream& {
         return text << "#define " << std::left << std::setw(18) << name;
     };
-    const auto quoted = [&define](const char* name, const std::string& value) {
-        define(name) << "\"" << value << "\"\n";
+    const auto quoted = [&define, lineEnd](const char* name, const std::string& value) {
+        define(name) << "\"" << value << "\"" << lineEnd;
     };
-    text << "#ifndef " << guard << "\n#define " << guard << "\n\n";
+    text << "#ifndef " << guard << lineEnd << "#define " << guard << lineEnd << lineEnd;
     quoted("COMPANY_NAME", info.companyName);
     quoted("PRODUCT_NAME", info.productName);
     quoted("FILE_DESCRIPTION", info.fileDescription);
@@ -67,12 +68,12 @@ std::unique_ptr<zyl_toolsBox::atomicFile> prepareHeaderFile(const std::string& h
     quoted("LONG_VERSION", longVersion);
     quoted("SHORT_VERSION", shortVersion);
     quoted("BUILD_DATE", info.buildDate);
-    define("BUILD_NUMBER") << info.buildNumber << "\n";
-    define("MAJOR_VERSION") << info.majorVersion << "\n";
-    define("MINOR_VERSION") << info.minorVersion << "\n";
-    define("MAJOR_REVISION") << info.majorRevision << "\n";
-    define("MINOR_REVISION") << info.minorRevision << "\n";
-    text << "\n#endif // " << guard << "\n";
+    define("BUILD_NUMBER") << info.buildNumber << lineEnd;
+    define("MAJOR_VERSION") << info.majorVersion << lineEnd;
+    define("MINOR_VERSION") << info.minorVersion << lineEnd;
+    define("MAJOR_REVISION") << info.majorRevision << lineEnd;
+    define("MINOR_REVISION") << info.minorRevision << lineEnd;
+    text << lineEnd << "#endif // " << guard << lineEnd;
     file->write(text.str());
     return file;
 }
@@ -93,11 +94,12 @@ incrementMode::incrementMode(const commandOptions& options) {
     info.buildDate = timeText(clock, "%Y-%m-%d %H:%M:%S");  // %F %T, which the Windows C library lacks
     // Both files are written before either is committed, so that the disk takes them in one go. A header
     // that cannot be written still leaves the configuration raised, as when the two are written in turn.
-    const auto conf = prepareBuildInfo(options.confFileName, info);
+    // The header's line ends are the configuration's, so that both look alike to the repository that holds them.
+    const auto conf = prepareBuildInfo(options.confFileName, info, stored.lineEnd());
     std::unique_ptr<zyl_toolsBox::atomicFile> header;
     std::exception_ptr headerFailure;
     try {
-        header = prepareHeaderFile(options.headerFileName, info);
+        header = prepareHeaderFile(options.headerFileName, info, stored.lineEnd());
     } catch (const std::exception&) {
         headerFailure = std::current_exception();
     }

@@ -4,15 +4,19 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "buildInfo.h"
 #include "commandOptions.h"
 
-// Replaces `headerFileName` with the twenty-line header for `info`, guarded by the build clock's time;
-// throws std::runtime_error "Unable to write header file", or the clock's std::invalid_argument.
-void writeHeaderFile(const std::string& headerFileName, const buildInfo& info);
+// Replaces `headerFileName` with the twenty-line header for `info`, guarded by the build clock's time, each
+// line ended by `lineEnd`; throws std::runtime_error "Unable to write header file", or the clock's
+// std::invalid_argument.
+void writeHeaderFile(const std::string& headerFileName, const buildInfo& info,
+                     std::string_view lineEnd = zyl_toolsBox::systemLineEnd);
 // writeHeaderFile up to its last step: the file written but not yet committed.
-std::unique_ptr<zyl_toolsBox::atomicFile> prepareHeaderFile(const std::string& headerFileName, const buildInfo& info);
+std::unique_ptr<zyl_toolsBox::atomicFile> prepareHeaderFile(const std::string& headerFileName, const buildInfo& info,
+                                                            std::string_view lineEnd = zyl_toolsBox::systemLineEnd);
 
 class incrementMode {
 public:

@@ -12,6 +12,10 @@ namespace {
 
 const char* const rule = "-------------------------\n";
 
+// The longest answer taken, far beyond any text of the record: input without end (a device, an endless line)
+// ends the dialogue there instead of filling the memory.
+constexpr std::size_t longestAnswer = std::size_t(16) << 20;
+
 // A summary line: the label padded so that its colon is in column 20.
 std::ostream& label(const char* question) { return std::cout << std::left << std::setw(19) << question << ": "; }
 
@@ -22,7 +26,11 @@ std::string askValue(const std::string& question, const std::string& defaultValu
     if (!defaultValue.empty()) std::cout << " [" << defaultValue << "]";
     std::cout << " : " << std::flush;
     std::string line;
-    zyl_toolsBox::readLine(std::cin, line);
+    try {
+        zyl_toolsBox::readLine(std::cin, line, longestAnswer);
+    } catch (const std::length_error&) {
+        throw std::runtime_error("Answer too long: more than 16 MiB without a line end");
+    }
     return line.empty() ? defaultValue : line;
 }
 
@@ -39,8 +47,15 @@ initMode::initMode(const commandOptions& options) {
     // The answers were given for the file as it was read; a run meanwhile would lose its work to them.
     if (!stored.unchanged(options.confFileName))
         throw std::runtime_error("The configuration changed while you were editing it");
-    const auto file = prepareBuildInfo(options.confFileName, info);
+    auto file = prepareBuildInfo(options.confFileName, info, stored.lineEnd());
     keepBeforeReplacing(options.confFileName, stored);
+    // A file that could not be read was moved aside with its permissions, which the record written for it
+    // would take over: written again now that the name is free, it is a new file that later runs can read. The
+    // first write has shown that it can be written before anything was moved.
+    if (stored.found == storedBuildInfo::state::unreadable) {
+        file.reset();
+        file = prepareBuildInfo(options.confFileName, info, stored.lineEnd());
+    }
     file->commit();
 }
 

@@ -62,12 +62,18 @@ void confFile::clear() {
     entries = std::vector<entry>();
 }
 
-void confFile::adopt(std::string contents, std::size_t keys) {
+void confFile::adopt(std::string&& contents, std::size_t keys) {
     clear();
     if (contents.size() > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("the store holds 4 GiB of text at most");
     texts = std::move(contents);
     entries.reserve(keys);
+}
+
+std::string confFile::release() {
+    std::string taken = std::move(texts);
+    clear();
+    return taken;
 }
 
 void confFile::addSection(std::size_t begin, std::size_t end) { sectionNames.push_back(trimmed(begin, end)); }

@@ -37,10 +37,13 @@ protected:
     // The store as iniFile builds it from a file: the file's bytes become the store's texts, and the
     // sections and keys are added as positions in them.
 
-    // Empties the store and takes `contents` as its texts, with room for `keys` keys.
-    void adopt(std::string contents, std::size_t keys);
+    // Empties the store and takes `contents` as its texts, with room for `keys` keys; `contents` is left as it
+    // was when it is too large for the store.
+    void adopt(std::string&& contents, std::size_t keys);
     // The texts that adopt() took.
     std::string_view adopted() const { return texts; }
+    // Empties the store and gives back its texts: those that adopt() took while no value was set since.
+    std::string release();
     // A section whose name lies between `begin` and `end` of the texts; the keys added next belong to it.
     void addSection(std::size_t begin, std::size_t end);
     // A key of the last section added, with its name and its value at these places of the texts;

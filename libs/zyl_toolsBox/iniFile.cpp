@@ -37,7 +37,7 @@ void iniFile::load(const std::string& name) {
     }
 }
 
-void iniFile::loadContents(std::string contents) {
+void iniFile::loadContents(std::string&& contents) {
     currentSection.clear();
     std::size_t lines = 1;
     for (std::size_t at = contents.find_first_of(lineEnds); at != std::string::npos;
@@ -55,9 +55,14 @@ void iniFile::loadContents(std::string contents) {
     sortEntries();
 }
 
-void iniFile::save(const std::string& name) { prepare(name)->commit(); }
+std::string iniFile::takeContents() {
+    currentSection.clear();
+    return release();
+}
 
-std::unique_ptr<atomicFile> iniFile::prepare(const std::string& name) {
+void iniFile::save(const std::string& name, std::string_view lineEnd) { prepare(name, lineEnd)->commit(); }
+
+std::unique_ptr<atomicFile> iniFile::prepare(const std::string& name, std::string_view lineEnd) {
     fileName = name;
     auto file = std::make_unique<atomicFile>(name, "Unable to create conf file");
     std::ostringstream out;
@@ -66,12 +71,12 @@ std::unique_ptr<atomicFile> iniFile::prepare(const std::string& name) {
     // The keys come in order, so a section's keys follow one another.
     forEachKey([&](std::string_view section, std::string_view key, std::string_view value) {
         if (first || section != previous) {
-            if (!first) out << "\n";
-            out << "[" << section << "]\n";
+            if (!first) out << lineEnd;
+            out << "[" << section << "]" << lineEnd;
             first = false;
             previous = section;
         }
-        out << key << " = " << value << "\n";
+        out << key << " = " << value << lineEnd;
     });
     file->write(out.str());
     return file;

@@ -1,5 +1,7 @@
 #include "zyl_toolsBox/readLine.h"
 
+#include <stdexcept>
+
 namespace zyl_toolsBox {
 
 namespace {
@@ -7,7 +9,7 @@ namespace {
 const int afterCarriageReturn = std::ios_base::xalloc();
 }  // namespace
 
-bool readLine(std::istream& in, std::string& line) {
+bool readLine(std::istream& in, std::string& line, std::size_t limit) {
     using traits = std::istream::traits_type;
     line.clear();
     const std::istream::sentry ready(in, true);
@@ -27,6 +29,7 @@ bool readLine(std::istream& in, std::string& line) {
             carriageReturn = 1;
             return true;
         }
+        if (line.size() == limit) throw std::length_error("line longer than " + std::to_string(limit) + " bytes");
         line.push_back(traits::to_char_type(c));
         any = true;
     }

@@ -132,8 +132,31 @@ const Case cases[] = {
      }},
     {"refuses what is not decimal digits, naming the variable and its value",
      [](const Clock& clock) {
-         for (const char* value : {"-1", "+1", " 1", "1 ", "1.5", "0x10", "12abc", "abc", "١"})
-             expectRefused(clock, value);
+         for (const char* value : {"-1", "+1", " 1", "1 ", "1.5", "0x10", "12abc", "abc"}) expectRefused(clock, value);
+     }},
+    {"shows the value on one plain line: quotes, backslashes and what is no printable ASCII escaped",
+     [](const Clock& clock) {
+         const struct {
+             const char* value;
+             const char* shown;
+         } values[] = {
+             {"1700000000\n", "1700000000\\n"},
+             {"17\r\n00", "17\\r\\n00"},
+             {"\t1", "\\t1"},
+             {"\x1b[2J1\x7f", "\\x1b[2J1\\x7f"},
+             {"1\"2\\", "1\\\"2\\\\"},
+             // UTF-8 too: an Arabic-Indic digit one, which is no decimal digit here, and a line separator.
+             {"\xd9\xa1", "\\xd9\\xa1"},
+             {"caf\xc3\xa9 \xe2\x80\xa8", "caf\\xc3\\xa9 \\xe2\\x80\\xa8"},
+         };
+         for (const auto& value : values) {
+             SCOPED_TRACE(value.shown);
+             const Variable epoch("SOURCE_DATE_EPOCH", value.value);
+             const std::string refusal = clock.read(0).refusal;
+             EXPECT_NE(refusal.find(std::string("SOURCE_DATE_EPOCH \"") + value.shown + "\": "), std::string::npos)
+                 << refusal;
+             EXPECT_EQ(refusal.find_first_of("\n\r"), std::string::npos) << refusal;
+         }
      }},
     {"beyond the calendar, a time is no date",
      [](const Clock& clock) {

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Reads the version resource back from a Windows program and checks it against the values of the
-configuration it was built from, and the header Buildmark wrote for it against the Windows line ends."""
+configuration it was built from, and the header Buildmark wrote for it against the configuration's line ends,
+which the run kept (the configuration lies beside the header)."""
+import os
 import re
 import sys
 
@@ -38,7 +40,9 @@ if not re.fullmatch(r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d", strings.get("BuildDate", 
 expect("FILEVERSION and PRODUCTVERSION", fixed_versions(pe), ((1, 3, 2, 7), (1, 3, 2, 42)))
 
 text = open(header, "rb").read()
-expect("header lines ending in CR LF", text.count(b"\r\n"), 20)
+conf = open(os.path.join(os.path.dirname(header), "appVersion.conf"), "rb").read()
+expect("configuration lines", conf.count(b"\n"), 13)
+expect("header lines ending in CR LF", text.count(b"\r\n"), 20 if b"\r\n" in conf else 0)
 expect("header line feeds", text.count(b"\n"), 20)
 
 for failure in failures:

@@ -49,7 +49,7 @@ TEST(atomicWriteWin32, aReadOnlyFileStaysUntouched) {
         EXPECT_EQ(result.err, platformText(c.err));
         EXPECT_EQ(result.status, 255);
         const std::string conf = folder.read("appVersion.conf");
-        EXPECT_EQ(conf, c.confRaised ? platformText(withStamps(raisedConf, stampsIn(conf))) : completeConf);
+        EXPECT_EQ(conf, c.confRaised ? withStamps(raisedConf, stampsIn(conf)) : completeConf);
         EXPECT_EQ(folder.read("appVersion.h"), earlierHeader);
         EXPECT_TRUE(locked.stillReadOnly());
         EXPECT_EQ(folder.names(), (names{"appVersion.conf", "appVersion.h"}));

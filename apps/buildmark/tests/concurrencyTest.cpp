@@ -36,8 +36,8 @@ TEST(concurrency, fiftyRunsAtOnceRaiseTheBuildNumberByFifty) {
     const std::string conf = folder.read("appVersion.conf");
     const std::string header = folder.read("appVersion.h");
     const stamps found = stampsIn(conf + header);
-    EXPECT_EQ(conf, platformText(withStamps(replaced(raisedConf, "buildNumber = 10", "buildNumber = 59"), found)));
-    EXPECT_EQ(header, platformText(withStamps(replaced(raisedHeader, " 10", " 59"), found)));
+    EXPECT_EQ(conf, withStamps(replaced(raisedConf, "buildNumber = 10", "buildNumber = 59"), found));
+    EXPECT_EQ(header, withStamps(replaced(raisedHeader, " 10", " 59"), found));
     EXPECT_EQ(folder.names(), (names{"appVersion.conf", "appVersion.h"}));
 }
 
@@ -56,5 +56,5 @@ TEST(concurrency, aRunWaitsForTheRunThatHoldsTheLock) {
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
     const std::string conf = folder.read("appVersion.conf");
-    EXPECT_EQ(conf, platformText(withStamps(raisedConf, stampsIn(conf))));
+    EXPECT_EQ(conf, withStamps(raisedConf, stampsIn(conf)));
 }

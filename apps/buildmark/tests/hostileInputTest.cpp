@@ -116,10 +116,9 @@ TEST(hostileInput, aLineOfMegabytesPassesThroughUnchanged) {
     const std::string header = folder.read("appVersion.h");
     // The guard opens the header and the date is the configuration's second line.
     const stamps found = stampsIn(header.substr(0, 64) + conf.substr(0, 64));
-    EXPECT_TRUE(sameBytes(
-        platformText(withStamps(replaced(raisedConf, "productName = Tool", "productName = " + name), found)), conf));
     EXPECT_TRUE(
-        sameBytes(platformText(withStamps(replaced(raisedHeader, "\"Tool\"", "\"" + name + "\""), found)), header));
+        sameBytes(withStamps(replaced(raisedConf, "productName = Tool", "productName = " + name), found), conf));
+    EXPECT_TRUE(sameBytes(withStamps(replaced(raisedHeader, "\"Tool\"", "\"" + name + "\""), found), header));
 }
 
 TEST(hostileInput, bytesThatAreNotTextPassThroughUnchanged) {
@@ -163,3 +162,42 @@ TEST(hostileInput, answersOfMegabytesAreTakenLineByLine) {
     };
     for (const auto& c : cases) expectAnswers(c);
 }
+
+// An answer that never ends, as a device or an endless line gives it, stops the dialogue at 16 MiB with one
+// line and status 255, and nothing is written; up to the limit an answer is taken. A carriage return alone
+// ends the answer before, as every line end does.
+TEST(hostileInput, anEndlessAnswerEndsTheDialogue) {
+    const std::size_t limit = std::size_t(16) << 20;
+    const answersCase answers[] = {
+        {"an answer of 16 MiB", companyThenConfirm(std::string(limit, 'x')), "", 0,
+         freshConfWith("companyName = ", "companyName = " + std::string(limit, 'x'))},
+        {"one byte more", std::string(limit + 1, 'x'), answerTooLong, 255, ""},
+        {"NUL bytes after a carriage return alone", "\r" + std::string(limit + 1, '\0'), answerTooLong, 255, ""},
+        {"after an answer of 16 MiB", std::string(limit, 'x') + "\n" + std::string(limit + 1, 'y'), answerTooLong, 255,
+         ""},
+    };
+    for (const auto& c : answers) expectAnswers(c);
+
+    // A file that is there stays as it was.
+    expectRun({"existing file",
+               {"--init"},
+               {{"appVersion.conf", completeConf}},
+               std::string(limit + 1, 'x'),
+               banner + "Initialization mode\n\nCompany name [Zyl Software] : ",
+               answerTooLong,
+               255,
+               {{"appVersion.conf", completeConf}}});
+}
+
+#ifndef _WIN32
+TEST(hostileInput, standardInputOnDevZeroEndsTheDialogue) {
+    ScratchFolder folder;
+    testsupport::Launch launch = buildmarkLaunch({"--init"}, folder.path());
+    launch.args.insert(launch.args.begin(), {"/bin/sh", "-c", "exec \"$@\" < /dev/zero", "sh"});
+    const testsupport::Finished result = testsupport::runToEnd(launch);
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.out, banner + "Initialization mode\n\nCompany name : ");
+    EXPECT_EQ(result.err, answerTooLong);
+    EXPECT_EQ(folder.names(), names{});
+}
+#endif

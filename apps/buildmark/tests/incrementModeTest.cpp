@@ -187,6 +187,42 @@ TEST(incrementMode, twoRunsRaiseTheBuildNumberByTwo) {
     folder.write("appVersion.conf", completeConf);
     for (int run = 0; run < 2; ++run) EXPECT_EQ(runBuildmark({"-i"}, folder.path()).status, 0);
     const std::string conf = folder.read("appVersion.conf");
-    EXPECT_EQ(conf,
-              platformText(withStamps(replaced(raisedConf, "buildNumber = 10", "buildNumber = 11"), stampsIn(conf))));
+    EXPECT_EQ(conf, withStamps(replaced(raisedConf, "buildNumber = 10", "buildNumber = 11"), stampsIn(conf)));
+}
+
+// A repository shared by Windows and other systems must see only the changed lines after a run: the
+// configuration keeps the line ends it was read with, as its first line feed shows, and the header follows it,
+// whatever line ends an earlier header had.
+TEST(incrementMode, keepsTheLineEndsOfTheConfiguration) {
+    const auto crlf = [](const std::string& text) { return replaced(text, "\n", "\r\n"); };
+    const std::string firstLine = "[buildInformation]\n";
+    const struct {
+        const char* name;
+        std::string conf;
+        std::string header;  // none when empty
+        std::string lineEnd;
+    } cases[] = {
+        {"LF", completeConf, "", "\n"},
+        {"CR LF", crlf(completeConf), "", "\r\n"},
+        {"CR LF, the last line without one", crlf(completeConf).substr(0, crlf(completeConf).size() - 2), "", "\r\n"},
+        {"CR LF first, then LF", crlf(firstLine) + completeConf.substr(firstLine.size()), "", "\r\n"},
+        {"LF first, then CR LF", firstLine + crlf(completeConf.substr(firstLine.size())), "", "\n"},
+        {"LF over a CR LF header", completeConf, crlf(earlierHeader), "\n"},
+        {"CR LF over an LF header", crlf(completeConf), earlierHeader, "\r\n"},
+        // No line feed to go by: a new file's.
+        {"CR alone", replaced(completeConf, "\n", "\r"), "", platformText("\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        folder.write("appVersion.conf", c.conf);
+        if (!c.header.empty()) folder.write("appVersion.h", c.header);
+        const testsupport::Finished result = runBuildmark({"-i"}, folder.path());
+        EXPECT_EQ(result.status, 0) << result.err;
+        const std::string conf = folder.read("appVersion.conf");
+        const std::string header = folder.read("appVersion.h");
+        const stamps found = stampsIn(conf + header);
+        EXPECT_EQ(conf, replaced(withStamps(raisedConf, found), "\n", c.lineEnd));
+        EXPECT_EQ(header, replaced(withStamps(raisedHeader, found), "\n", c.lineEnd));
+    }
 }

@@ -2,7 +2,9 @@
 // confirmation, and the file it leaves, byte for byte.
 #include <gtest/gtest.h>
 
+#include "ScratchFolder.h"
 #include "buildmarkRun.h"
+#include "platformText.h"
 #include "replaced.h"
 #include "runCase.h"
 #include "sampleFiles.h"
@@ -255,4 +257,26 @@ TEST(initMode, reportsAConfirmedFileThatCannotBeWritten) {
                confNotWritten,
                255,
                {}});
+}
+
+// A confirmed dialogue keeps the line ends of the file it read; a new file gets the platform's.
+TEST(initMode, keepsTheLineEndsOfTheFile) {
+    const std::string crlf = replaced(completeConf, "\n", "\r\n");
+    const struct {
+        const char* name;
+        std::string before;  // none when empty
+        std::string after;
+    } cases[] = {
+        {"new", "", platformText(defaultConf)},
+        {"LF", completeConf, completeConf},
+        {"CR LF", crlf, crlf},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ScratchFolder folder;
+        if (!c.before.empty()) folder.write("appVersion.conf", c.before);
+        const testsupport::Finished result = runBuildmark({"--init"}, folder.path(), enterAll("O\n"));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(folder.read("appVersion.conf"), c.after);
+    }
 }

@@ -108,6 +108,14 @@ TEST(recordFile, initKeepsAFileItMayNotReadByMovingIt) {
     ASSERT_EQ(chmod(folder.file("appVersion.conf.bak.1").c_str(), 0600), 0);
     EXPECT_EQ(folder.read("appVersion.conf.bak.1"), completeConf);
     EXPECT_EQ(folder.read("appVersion.conf.bak"), "an earlier backup");
+
+    // A new file's permissions, not the ones moved aside: the next build reads and raises it.
+    EXPECT_EQ(permissions(folder.file("appVersion.conf")), 0644u);
+    testsupport::Launch next = buildmarkLaunch({"-i"}, folder.path());
+    next.unprivileged = true;
+    const testsupport::Finished raised = testsupport::runToEnd(next);
+    EXPECT_EQ(raised.err, "");
+    EXPECT_EQ(raised.status, 0);
 }
 
 // A dialogue left waiting at a prompt holds no lock: a build's "-i" in the same folder goes on meanwhile. The

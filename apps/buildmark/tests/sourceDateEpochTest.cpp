@@ -96,6 +96,20 @@ TEST(sourceDateEpoch, anInvalidValueFailsBeforeAnyFileIsTouched) {
     }
 }
 
+// A value with a line end in it is shown escaped: the failure stays one line on standard error.
+TEST(sourceDateEpoch, anInvalidValueIsShownOnOneLine) {
+    const scopedEnvironment environment({{"SOURCE_DATE_EPOCH", "1700000000\nEvil: line"}});
+    expectRun({"line feed",
+               {"-i"},
+               {{"appVersion.conf", completeConf}},
+               "",
+               incrementOut,
+               "Invalid SOURCE_DATE_EPOCH \"1700000000\\nEvil: line\": expected seconds since 1970-01-01 00:00:00 "
+               "UTC, in digits, of a date that the calendar can show\n",
+               255,
+               {{"appVersion.conf", completeConf}}});
+}
+
 TEST(sourceDateEpoch, unsetOrEmptyLeavesTheLocalClock) {
     for (const char* epoch : {static_cast<const char*>(nullptr), ""}) {
         SCOPED_TRACE(epoch ? "empty" : "unset");

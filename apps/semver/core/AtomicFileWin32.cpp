@@ -18,17 +18,6 @@ namespace {
 // Enough tries that a clash with temporaries of other runs cannot fail a write.
 constexpr int attempts = 100;
 
-// `contents` with the platform's text line ends, as a text stream would write them.
-std::string withTextLineEnds(const std::string& contents) {
-    std::string text;
-    text.reserve(contents.size() + contents.size() / 16);
-    for (const char c : contents) {
-        if (c == '\n') text += '\r';
-        text += c;
-    }
-    return text;
-}
-
 HANDLE handleOf(int descriptor) { return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)); }
 
 // Writes all of text, in pieces that one call can take.
@@ -109,12 +98,12 @@ AtomicFile::~AtomicFile() {
 }
 
 void AtomicFile::write(const std::string& contents) {
-    const std::string text = withTextLineEnds(contents);
+    // The bytes as given: their line ends are the file's own.
     if (temporary.empty()) {
-        pending = text;
+        pending = contents;
         return;
     }
-    if (!writeAll(descriptor, text)) fail();
+    if (!writeAll(descriptor, contents)) fail();
 }
 
 void AtomicFile::commit() {

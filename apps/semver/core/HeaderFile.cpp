@@ -9,6 +9,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/BuildClock.h"
+#include "core/LineEnds.h"
 #include "core/SemVer.h"
 
 namespace core::semver {
@@ -128,7 +129,8 @@ void HeaderFile::write(const std::string& fileName) const {
          << "static constexpr size_t buildNumber = " << counter(data.build) << ";\n"
          << rule << "}      // namespace version\n";
     AtomicFile file(fileName, "unable to create header file");
-    file.write(text.str());
+    // Its line ends are the record's, so that both files look alike to the repository that holds them.
+    file.write(withLineEnds(text.str(), semVer->lineEnd));
     file.commit();
 }
 

@@ -3,7 +3,9 @@
 // Everything in Vernick reaches the values through SemVer::instance(); nothing here is thread-safe.
 
 #include <memory>
+#include <string_view>
 
+#include "core/LineEnds.h"
 #include "core/VersionData.h"
 
 namespace core::semver {
@@ -36,6 +38,9 @@ public:
 
     VersionData data;
     bool loaded = false;
+    // The line end of version.xml as the last load read it, which its save and the header keep; the
+    // system's for a file that was not there or had none.
+    std::string_view lineEnd = systemLineEnd;
 
 private:
     // The last load failed on a file that exists: the next save keeps it as a backup first.

@@ -11,6 +11,7 @@
 #include "core/AtomicFile.h"
 #include "core/FileContents.h"
 #include "core/KeepBackup.h"
+#include "core/LineEnds.h"
 #include "core/SemVer.h"
 
 namespace core::semver {
@@ -61,6 +62,8 @@ void XmlFile::load(const std::string& fileName) {
         if (contents.found == FileContents::state::notRegular)
             throw NotARegularFile(fileName + " is not a regular file");
         const bool read = contents.found == FileContents::state::read;
+        // Kept even when the file does not load: its replacement keeps what the user's editor wrote.
+        if (read) semVer->lineEnd = lineEndOf(contents.bytes);
         tinyxml2::XMLDocument document;
         if (read) document.Parse(contents.bytes.data(), contents.bytes.size());
         if (!read || document.ErrorID() != tinyxml2::XML_SUCCESS) throw std::runtime_error("unable to load xml file");
@@ -114,11 +117,13 @@ void XmlFile::save(const std::string& fileName) const {
         build->InsertNewChildElement("buildDate")->SetText(data.buildDate);
         root->InsertEndChild(build);
 
-        // Printed to memory exactly as SaveFile prints it, so that the file can be replaced in one step.
+        // Printed to memory as SaveFile prints it, so that the file can be replaced in one step. The printer
+        // ends lines with LF, and so do the texts as the library read them: each becomes the file's line end.
         tinyxml2::XMLPrinter printer(nullptr, false);
         document.Print(&printer);
         AtomicFile file(fileName, "save xml file error");
-        file.write(std::string(printer.CStr(), static_cast<std::size_t>(printer.CStrSize() - 1)));
+        const std::string_view printed(printer.CStr(), static_cast<std::size_t>(printer.CStrSize() - 1));
+        file.write(withLineEnds(printed, semVer->lineEnd));
         file.commit();
     });
 }

@@ -66,18 +66,16 @@ std::string CommandLine::usage(const std::string& programName) {
     return text;
 }
 
-// The switches may be bundled (-sr); "--" ends them, and whatever follows is a parameter, which none is.
+// The switches may be bundled (-sr). Anything else is a parameter, which none is: "--" too, since the usage
+// lists no end of the switches.
 bool CommandLine::parse(int argc, const char* const* argv) {
     *this = CommandLine();
     std::string error;
     bool help = false;
-    bool switchesEnded = false;
     for (int index = 1; index < argc && !help && error.empty(); ++index) {
         const std::string arg = argv[index];
-        if (switchesEnded || arg.size() < 2 || arg[0] != '-') {
+        if (arg.size() < 2 || arg[0] != '-' || arg == "--") {
             error = "Unexpected parameter '" + arg + "'";
-        } else if (arg == "--") {
-            switchesEnded = true;
         } else if (arg[1] == '-') {
             const std::string name = arg.substr(2, arg.find('=') - 2);
             const Switch* found = byLongName(name);

@@ -20,6 +20,9 @@ const Rejected rejected[] = {
     {"unknownSwitch", {"-x"}, "Unknown option 'x'"},
     {"slashSwitch", {"/s"}, "Unexpected parameter '/s'"},
     {"positional", {"-s", "version.xml"}, "Unexpected parameter 'version.xml'"},
+    // The usage lists no end of the switches.
+    {"endOfSwitches", {"-s", "-r", "--"}, "Unexpected parameter '--'"},
+    {"switchAfterTheEnd", {"--", "-s"}, "Unexpected parameter '--'"},
     // The toolkit's own options are none of this program's.
     {"display", {"--display=:5", "-s"}, "Unknown long option 'display'"},
     {"name", {"-s", "--name=x"}, "Unknown long option 'name'"},

@@ -115,7 +115,6 @@ const Switches switchSets[] = {
     {"patch", {"-s", "-p", "--release"}},
     {"all", {"-s", "-M", "-m", "-p", "-r"}},
     {"bundled", {"-sMr"}},
-    {"ended", {"-s", "-r", "--"}},
 };
 
 class VernickHeadlessTest : public VernickRunTest {

@@ -206,3 +206,42 @@ TEST_F(VernickSilentRunTest, EscapesTextsAndMarksUnsignedCountersInBothFiles) {
             headerBottom,
         date);
 }
+
+// A repository shared by Windows and other systems must see only the changed lines after a run: version.xml
+// keeps the line ends it was read with, as its first line feed shows, and version.h follows it, whatever line
+// ends an earlier header had.
+TEST_F(VernickSilentRunTest, KeepsTheLineEndsOfTheRecord) {
+    const auto crlf = [](const std::string& text) { return replaced(text, "\n", "\r\n"); };
+    const std::string lf = replaced(storedXml, "\r\n", "\n");
+    const std::string firstLine = lf.substr(0, lf.find('\n') + 1);
+    const std::string rest = lf.substr(firstLine.size());
+    const struct {
+        const char* name;
+        std::string record;
+        std::string header;  // none when empty
+        std::string lineEnd;
+    } cases[] = {
+        {"LF", lf, "", "\n"},
+        {"CR LF", crlf(lf), "", "\r\n"},
+        {"CR LF first, then LF", crlf(firstLine) + rest, "", "\r\n"},
+        {"LF first, then CR LF", firstLine + crlf(rest), "", "\n"},
+        {"LF over a CR LF header", lf, crlf(testsupport::storedHeader), "\n"},
+        {"CR LF over an LF header", crlf(lf), testsupport::storedHeader, "\r\n"},
+        // No line feed to go by: a new file's.
+        {"CR alone", replaced(lf, "\n", "\r"), "", platformText("\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("version.xml", c.record);
+        std::filesystem::remove(dir.file("version.h"));
+        if (!c.header.empty()) dir.write("version.h", c.header);
+        const testsupport::Finished finished = run({"-s", "-r"});
+        ASSERT_EQ(finished.status, 0) << finished.err;
+        const std::string saved = dir.read("version.xml");
+        const std::string header = dir.read("version.h");
+        EXPECT_EQ(saved,
+                  replaced(replaced(testsupport::raisedXml, "@DATE@", testsupport::dateIn(saved)), "\n", c.lineEnd));
+        EXPECT_EQ(header, replaced(replaced(testsupport::raisedHeader, "@DATE@", testsupport::dateIn(header)), "\n",
+                                   c.lineEnd));
+    }
+}

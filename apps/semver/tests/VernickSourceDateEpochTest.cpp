@@ -100,6 +100,17 @@ TEST_P(VernickInvalidTimeTest, FailsBeforeTouchingAFile) {
 INSTANTIATE_TEST_SUITE_P(SourceDateEpoch, VernickInvalidTimeTest, testing::ValuesIn(invalid),
                          [](const testing::TestParamInfo<Invalid>& info) { return std::string(info.param.name); });
 
+// A value with a line end in it is shown escaped: the failure stays one line on standard error.
+TEST_F(VernickSourceDateEpochTest, AnInvalidValueIsShownOnOneLine) {
+    const auto untouched = testsupport::contentsOf(dir.path(), testsupport::FileTimes::compared);
+    const testsupport::Finished finished = runWith({"SOURCE_DATE_EPOCH=1700000000\nEvil: line"}, dir.path());
+    EXPECT_EQ(finished.status, 255);
+    EXPECT_EQ(finished.err,
+              "invalid SOURCE_DATE_EPOCH \"1700000000\\nEvil: line\": expected seconds since "
+              "1970-01-01 00:00:00 UTC, in digits, up to 9223372036854775807\n");
+    EXPECT_EQ(testsupport::contentsOf(dir.path(), testsupport::FileTimes::compared), untouched);
+}
+
 // Fourteen hours east of UTC the header's date is the run's time plus fourteen hours, as the UTC text shows it.
 TEST_F(VernickSourceDateEpochTest, UnsetOrEmptyKeepsTheLocalClock) {
     for (const std::vector<std::string>& env :

@@ -30,12 +30,13 @@ void expectFailure(const std::function<void()>& step) {
 
 }  // namespace
 
-TEST(atomicFileWin32, writesTextLineEndsOverOldAndIntoNewFiles) {
+// The bytes as given, over an old file and into a new one: the line ends are the caller's, LF or CR LF.
+TEST(atomicFileWin32, writesTheBytesAsGivenOverOldAndIntoNewFiles) {
     ScratchFolder folder;
     folder.write("old.txt", "old contents that are longer\r\n");
     write(folder.file("old.txt"), "a\nb\n\nc");
-    write(folder.file("new.txt"), "[s]\nk = v\n");
-    EXPECT_EQ(folder.read("old.txt"), "a\r\nb\r\n\r\nc");
+    write(folder.file("new.txt"), "[s]\r\nk = v\r\n");
+    EXPECT_EQ(folder.read("old.txt"), "a\nb\n\nc");
     EXPECT_EQ(folder.read("new.txt"), "[s]\r\nk = v\r\n");
     EXPECT_EQ(folder.names(), (names{"new.txt", "old.txt"}));
 }

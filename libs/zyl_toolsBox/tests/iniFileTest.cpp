@@ -130,3 +130,33 @@ TEST(iniFile, saveIntoAMissingFolderThrowsAndKeepsTheStore) {
     EXPECT_EQ(file.sections(), (sectionMap{{"s", {{"k", "v"}}}}));
     EXPECT_TRUE(folder.names().empty());
 }
+
+// Each line of a save ends as asked: two sections, so that the empty line between them counts too.
+TEST(iniFile, saveEndsEveryLineWithTheLineEndAsked) {
+    for (const char* lineEnd : {"\n", "\r\n"}) {
+        SCOPED_TRACE(lineEnd[0] == '\r' ? "CR LF" : "LF");
+        ScratchFolder folder;
+        iniFile file;
+        file.setValue("t", "x", "1");
+        file.setValue("s", "k", "v");
+        file.save(folder.file("app.conf"), lineEnd);
+        const std::string end = lineEnd;
+        EXPECT_EQ(folder.read("app.conf"), "[s]" + end + "k = v" + end + end + "[t]" + end + "x = 1" + end);
+    }
+}
+
+// The bytes that the store took come back unchanged and uncopied, whatever their line ends, and the store is
+// then empty: a caller that keeps them holds them once.
+TEST(iniFile, takeContentsGivesBackTheBytesItTook) {
+    for (const std::string contents : {"\xEF\xBB\xBF[s]\r\nk = v\r\n", "[s]\rk=v\r\n\n[t]\nx=1", "no section at all"}) {
+        SCOPED_TRACE(contents);
+        std::string bytes = contents + std::string(64, '#');  // beyond a short string's own buffer
+        const char* const buffer = bytes.data();
+        iniFile file;
+        file.loadContents(std::move(bytes));
+        const std::string taken = file.takeContents();
+        EXPECT_EQ(taken, contents + std::string(64, '#'));
+        EXPECT_EQ(taken.data(), buffer);
+        EXPECT_TRUE(file.sections().empty());
+    }
+}

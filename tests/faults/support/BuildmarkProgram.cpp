@@ -17,7 +17,10 @@ const buildInfo initialInfo{
 const std::regex guardStamp("APPVERSION_([0-9]{14})_H");
 
 // A "#define NAME value" line, the value padded to its column.
-const std::regex definition("#define ([A-Z_]+) +(\"(.*)\"|(-?[0-9]+))\n");
+const std::regex definition("#define ([A-Z_]+) +(\"(.*)\"|(-?[0-9]+))\r?\n");
+
+// The line end of a file that the tool wrote, all of whose lines end alike.
+const char* lineEndIn(const std::string& file) { return file.find("\r\n") != std::string::npos ? "\r\n" : "\n"; }
 
 }  // namespace
 
@@ -39,7 +42,7 @@ std::optional<long long> BuildmarkProgram::recordCounter(const std::string& reco
     workspace.write("record", record);
     try {
         const buildInfo info = readBuildInfo(workspace.file("record"));
-        writeBuildInfo(workspace.file("again"), info);
+        writeBuildInfo(workspace.file("again"), info, lineEndIn(record));
         if (workspace.read("again") != record) return std::nullopt;
         return info.buildNumber;
     } catch (const std::runtime_error&) {
@@ -65,7 +68,7 @@ std::optional<long long> BuildmarkProgram::headerCounter(const std::string& head
                              std::stoi(values["BUILD_NUMBER"]),
                              values["BUILD_DATE"]};
         // Written again at another moment, the same values differ only in the guard's stamp.
-        writeHeaderFile(workspace.file("again"), info);
+        writeHeaderFile(workspace.file("again"), info, lineEndIn(header));
         const std::string again = std::regex_replace(workspace.read("again"), guardStamp, guard.str());
         if (again != header) return std::nullopt;
         return info.buildNumber;

@@ -20,7 +20,7 @@ testsupport::Finished tool(const std::vector<std::string>& args) {
 
 // The counter of a file that is exactly one of the goldens, for the build number that counter finds in it and
 // the build date it holds: the tests' product at version 1.4.7, or the defaults that a run without a record
-// starts from. None when it is anything else.
+// starts from, with LF or CR LF line ends. None when it is anything else.
 std::optional<long long> counterOf(const std::string& file, const std::regex& counter, const std::string& product,
                                    const std::string& defaults) {
     std::smatch found;
@@ -30,7 +30,8 @@ std::optional<long long> counterOf(const std::string& file, const std::regex& co
     const auto number = static_cast<std::uint64_t>(build);
     for (const std::string& golden :
          {testsupport::withCounters(product, 1, 4, 7, number), testsupport::withCounters(defaults, 0, 0, 0, number)})
-        if (replaced(golden, "@DATE@", date) == file) return build;
+        for (const char* lineEnd : {"\n", "\r\n"})
+            if (replaced(replaced(golden, "@DATE@", date), "\n", lineEnd) == file) return build;
     return std::nullopt;
 }
 
@@ -70,7 +71,7 @@ std::optional<long long> VernickProgram::recordCounter(const std::string& record
 }
 
 std::optional<long long> VernickProgram::headerCounter(const std::string& header) const {
-    static const std::regex build("buildNumber = ([0-9]{1,18});\n");
+    static const std::regex build("buildNumber = ([0-9]{1,18});\r?\n");
     return counterOf(header, build, testsupport::rocketHeader, testsupport::blankHeader);
 }
 

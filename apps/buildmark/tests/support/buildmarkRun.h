@@ -48,13 +48,14 @@ inline const std::string allNotFound =
 
 // The lines that failures print on standard error: no configuration, or a number in it that does not
 // convert; the configuration or the header cannot be replaced; an --init answer to a number prompt
-// without digits, or beyond the 32-bit range.
+// without digits, or beyond the 32-bit range; an answer that does not end within 16 MiB.
 inline const std::string confNotRead = "Unable to open conf file\n";
 inline const std::string confNotRegular = "Unable to open conf file: appVersion.conf is not a regular file\n";
 inline const std::string confNotWritten = "Unable to create conf file\n";
 inline const std::string headerNotWritten = "Unable to write header file\n";
 inline const std::string answerNotANumber = "invalid stoi argument\n";
 inline const std::string answerOutOfRange = "stoi argument out of range\n";
+inline const std::string answerTooLong = "Answer too long: more than 16 MiB without a line end\n";
 
 // A run of Buildmark with `arguments` in `folder`, `input` on its standard input, after the words of
 // BUILDMARK_LAUNCHER.

@@ -6,9 +6,32 @@
 
 #include "buildmarkRun.h"
 #include "platformText.h"
+#include "replaced.h"
 #include "stamps.h"
 
 using testsupport::ScratchFolder;
+
+namespace {
+
+// What the run keeps the record in: the last -f or --confFile, else appVersion.conf.
+std::string confFileOf(const std::vector<std::string>& arguments) {
+    std::string name = "appVersion.conf";
+    for (std::size_t at = 0; at + 1 < arguments.size(); ++at)
+        if (arguments[at] == "-f" || arguments[at] == "--confFile") name = arguments[at + 1];
+    return name;
+}
+
+// `text`, written with LF, with the line ends that the files of a run of `c` get: those of the configuration it
+// starts from, as its first line feed shows, or the platform's for a new one or one without a line feed.
+std::string withRunLineEnds(const runCase& c, const std::string& text) {
+    const auto conf = c.before.find(confFileOf(c.arguments));
+    const std::size_t lineFeed = conf == c.before.end() ? std::string::npos : conf->second.find('\n');
+    if (lineFeed == std::string::npos) return platformText(text);
+    const bool crlf = lineFeed > 0 && conf->second[lineFeed - 1] == '\r';
+    return crlf ? replaced(text, "\n", "\r\n") : text;
+}
+
+}  // namespace
 
 void expectRun(const runCase& c) {
     SCOPED_TRACE(c.name);
@@ -31,9 +54,9 @@ void expectRun(const runCase& c) {
     for (const auto& [name, contents] : c.after) {
         SCOPED_TRACE(name);
         // A file the run leaves as it was, or keeps as a backup, has the bytes of one the folder held before;
-        // one it writes has the platform's line ends.
+        // one it writes has the line ends of the record.
         const bool kept = std::any_of(c.before.begin(), c.before.end(),
                                       [&contents](const auto& file) { return file.second == contents; });
-        EXPECT_EQ(folder.read(name), kept ? contents : platformText(withStamps(contents, found)));
+        EXPECT_EQ(folder.read(name), kept ? contents : withRunLineEnds(c, withStamps(contents, found)));
     }
 }

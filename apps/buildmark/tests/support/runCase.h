@@ -14,9 +14,10 @@ struct runCase {
     std::string out;
     std::string err;
     int status;
-    // Every file of the folder afterwards; "@GUARD@" and "@DATE@" stand for the run's stamps. Outputs and
-    // the files the run writes are expected with the platform's line ends; a file equal to one of `before` (a
-    // file left as it was, or a backup) with its bytes as they were.
+    // Every file of the folder afterwards; "@GUARD@" and "@DATE@" stand for the run's stamps. Outputs are
+    // expected with the platform's line ends, the files the run writes with the configuration's (the platform's
+    // for a new one), and a file equal to one of `before` (a file left as it was, or a backup) with its bytes
+    // as they were.
     std::map<std::string, std::string> after;
 };
 

@@ -32,17 +32,18 @@ bool replaced(const std::string& path, const std::string& content) {
 
 }  // namespace
 
-TEST(FileReplacementWin32, ReplacesTheWholeFileWithCrLfLineEnds) {
+// The bytes as given: the line ends are the caller's, LF or CR LF.
+TEST(FileReplacementWin32, ReplacesTheWholeFileWithTheBytesAsGiven) {
     ScratchFolder folder;
     folder.write("target", oldContent + oldContent);
     EXPECT_TRUE(replaced(folder.file("target"), "one\ntwo\n\nend"));
-    EXPECT_EQ(folder.read("target"), "one\r\ntwo\r\n\r\nend");
+    EXPECT_EQ(folder.read("target"), "one\ntwo\n\nend");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"target"});
 }
 
 TEST(FileReplacementWin32, CreatesAMissingFile) {
     ScratchFolder folder;
-    EXPECT_TRUE(replaced(folder.file("new"), "x\n"));
+    EXPECT_TRUE(replaced(folder.file("new"), "x\r\n"));
     EXPECT_EQ(folder.read("new"), "x\r\n");
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string_view>
 
 #include "Outcome.h"
 #include "ScratchFolder.h"
@@ -79,3 +80,24 @@ TEST_P(XmlFileRoundTrip, LoadGivesBackWhatWasSaved) {
 
 INSTANTIATE_TEST_SUITE_P(Values, XmlFileRoundTrip, testing::ValuesIn(roundTrips),
                          [](const testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
+
+// A line break inside a text takes the file's line end like every other, and reads back as the one line feed
+// that the library makes of either.
+TEST(XmlFileSave, KeepsALineBreakInATextThroughEitherLineEnd) {
+    for (const std::string_view lineEnd : {"\n", "\r\n"}) {
+        SCOPED_TRACE(lineEnd.size());
+        ScratchFolder folder;
+        SemVer saved;
+        saved.lineEnd = lineEnd;
+        saved.data = makeData("first\nsecond", "Vernick", "", 1, 4, 7, 20, 1700000000);
+        XmlFile(&saved).save(folder.file("version.xml"));
+        const std::string file = folder.read("version.xml");
+        EXPECT_NE(file.find("<companyName>first" + std::string(lineEnd) + "second</companyName>"), std::string::npos)
+            << file;
+
+        SemVer loaded;
+        XmlFile(&loaded).load(folder.file("version.xml"));
+        EXPECT_EQ(saved.data, loaded.data);
+        EXPECT_EQ(loaded.lineEnd, lineEnd);
+    }
+}

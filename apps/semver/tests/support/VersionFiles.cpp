@@ -48,7 +48,7 @@ const std::string blankXml =
     replaced(replaced(replaced(rocketXml, ">Acme<", "><"), ">Rocket<", "><"), ">(c) Acme<", "><");
 const std::string blankHeader =
     replaced(replaced(replaced(rocketHeader, "\"Acme\"", "\"\""), "\"Rocket\"", "\"\""), "\"(c) Acme\"", "\"\"");
-const std::string storedXml = replaced(withCounters(rocketXml, 1, 4, 7, 20), "@DATE@", "1600000000");
+const std::string storedXml = platformText(replaced(withCounters(rocketXml, 1, 4, 7, 20), "@DATE@", "1600000000"));
 const std::string storedHeader = replaced(withCounters(rocketHeader, 1, 4, 7, 20), "@DATE@", "2020-09-13 - 12:26:40");
 const std::string raisedXml = withCounters(rocketXml, 1, 4, 7, 21);
 const std::string raisedHeader = withCounters(rocketHeader, 1, 4, 7, 21);

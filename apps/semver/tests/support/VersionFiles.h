@@ -16,7 +16,8 @@ extern const std::string rocketHeader;
 // The files of the defaults that a run without a record starts from: empty texts, counters of 0.
 extern const std::string blankXml;
 extern const std::string blankHeader;
-// The record most tests start from, version 1.4.7 build 20 stamped 1600000000, and the header made of it.
+// The record most tests start from, version 1.4.7 build 20 stamped 1600000000, with the platform's line ends as
+// its editors write them, and the header made of it (with LF).
 extern const std::string storedXml;
 extern const std::string storedHeader;
 // Those files after a run that raises the build only: build 21, stamped "@DATE@".
