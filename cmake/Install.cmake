@@ -7,8 +7,9 @@
 # only its imported target to it.
 #
 # On Windows the layout is a Windows one: bin/ with the programs, README.md and LICENSE once at the
-# top, and the CMake package in cmake/, where find_package looks under a prefix on Windows (and the
-# prefix of bin/ is found through PATH); no man pages, no Debian changelog or copyright.
+# top with the pages of docs/, and the CMake package in cmake/, where find_package looks under a prefix
+# on Windows (and the prefix of bin/ is found through PATH); no man pages, no Debian changelog or
+# copyright.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -16,6 +17,9 @@ set(vt_doc_sources ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
 if(WIN32)
   set(VT_PACKAGE_DIR cmake)
   install(FILES ${vt_doc_sources} DESTINATION . COMPONENT buildmark)
+  # The README's links lead into docs/: its pages and pictures come along (the man pages are troff).
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION docs COMPONENT buildmark
+          FILES_MATCHING PATTERN "*.md" PATTERN "*.png" PATTERN man EXCLUDE)
 else()
   set(VT_PACKAGE_DIR lib/cmake/VersionTools)
   # Debian wants man pages and changelogs compressed, with no time stamp in the gzip header so that the

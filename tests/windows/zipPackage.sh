@@ -1,15 +1,17 @@
 #!/bin/sh
 # `cpack -G ZIP` of the Windows build, laid out for Windows: bin/ with Vernick.exe (a GUI program), its
 # console companion Vernick.com and Buildmark.exe (console programs), none needing a DLL beyond those
-# every Windows has; README.md and LICENSE once, at the top; the CMake package in cmake/, which
+# every Windows has; README.md and LICENSE once, at the top, and the pages and pictures of docs/ that the
+# README links to; the CMake package in cmake/, which
 # find_package finds through PATH once bin/ is on it, its programs imported from bin/; nothing else
 # (no man pages, no .gz, no Debian copyright).
-# Usage: zipPackage.sh BUILD_DIR SCRATCH_DIR OBJDUMP CMAKE
+# Usage: zipPackage.sh SOURCE_DIR BUILD_DIR SCRATCH_DIR OBJDUMP CMAKE
 set -eu
-build=$1
-scratch=$2
-objdump=$3
-cmake=$4
+source=$1
+build=$2
+scratch=$3
+objdump=$4
+cmake=$5
 rm -rf "$scratch"
 mkdir -p "$scratch"
 (cd "$build" && cpack -G ZIP -B "$scratch" >"$scratch/cpack.log") || { cat "$scratch/cpack.log" >&2; exit 1; }
@@ -25,20 +27,12 @@ status=0
 # The build type's name in the exported targets' second file is the build's own.
 files=$(cd "$root" && find . -type f | sed -e 's|^\./||' -e 's/Targets-[a-z]*\.cmake$/Targets-CONFIG.cmake/' |
   LC_ALL=C sort)
-expected='LICENSE
-README.md
-bin/Buildmark.exe
-bin/Vernick.com
-bin/Vernick.exe
-cmake/VersionToolsBuildmarkTargets-CONFIG.cmake
-cmake/VersionToolsBuildmarkTargets.cmake
-cmake/VersionToolsConfig.cmake
-cmake/VersionToolsConfigVersion.cmake
-cmake/VersionToolsFunctions.cmake
-cmake/VersionToolsScan.cmake
-cmake/VersionToolsStep.cmake
-cmake/VersionToolsVernickTargets-CONFIG.cmake
-cmake/VersionToolsVernickTargets.cmake'
+docs=$(cd "$source/docs" && ls ./*.md ./*.png | sed 's|^\./|docs/|')
+expected=$(printf '%s\n' LICENSE README.md "$docs" bin/Buildmark.exe bin/Vernick.com bin/Vernick.exe \
+  cmake/VersionToolsBuildmarkTargets-CONFIG.cmake cmake/VersionToolsBuildmarkTargets.cmake \
+  cmake/VersionToolsConfig.cmake cmake/VersionToolsConfigVersion.cmake cmake/VersionToolsFunctions.cmake \
+  cmake/VersionToolsScan.cmake cmake/VersionToolsStep.cmake cmake/VersionToolsVernickTargets-CONFIG.cmake \
+  cmake/VersionToolsVernickTargets.cmake | LC_ALL=C sort)
 if [ "$files" != "$expected" ]; then
   echo "the zip's files differ from the Windows layout:" >&2
   printf '%s\n' "$files" >"$scratch/files.txt"
