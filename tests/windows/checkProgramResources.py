@@ -3,7 +3,9 @@
 against its own version header (Vernick's version.h, Buildmark's appVersion.h, read here on their own),
 Vernick's manifest (themed controls, per-monitor DPI awareness with its fallbacks, the supported
 systems, no elevation) and its icon, image for image the committed Vernick.ico.
-Usage: checkProgramResources.py VERNICK_EXE VERSION_H VERNICK_ICO BUILDMARK_EXE APPVERSION_H"""
+Vernick.com, its console companion, carries the same version, under its own file name, and the same
+manifest and icon.
+Usage: checkProgramResources.py VERNICK_EXE VERNICK_COM VERSION_H VERNICK_ICO BUILDMARK_EXE APPVERSION_H"""
 import re
 import struct
 import sys
@@ -11,7 +13,7 @@ import xml.etree.ElementTree as ElementTree
 
 from peResources import RT_GROUP_ICON, RT_ICON, RT_MANIFEST, fixed_versions, open_program, resources, version_strings
 
-vernick_exe, version_h, vernick_ico, buildmark_exe, appversion_h = sys.argv[1:6]
+vernick_exe, vernick_com, version_h, vernick_ico, buildmark_exe, appversion_h = sys.argv[1:7]
 failures = []
 
 
@@ -42,15 +44,16 @@ def check_version(program, strings_wanted, fixed_wanted):
 # Vernick: the constants of its version.h.
 own = header_constants(version_h, r"^static constexpr \S+ (\w+) = (.+);$")
 numbers = tuple(int(own[name]) for name in ("majorVersion", "minorVersion", "patchNumber", "buildNumber"))
-vernick = check_version(vernick_exe, {
+vernick_strings = {
     "CompanyName": unquoted(own["companyName"]),
     "ProductName": unquoted(own["productName"]),
     "LegalCopyright": unquoted(own["copyright"]),
     "ProductVersion": unquoted(own["fullVersion"]),
     "FileVersion": ".".join(map(str, numbers)),
-    "OriginalFilename": "Vernick.exe",
     "InternalName": "Vernick",
-}, (numbers, numbers))
+}
+vernick = check_version(vernick_exe, dict(vernick_strings, OriginalFilename="Vernick.exe"), (numbers, numbers))
+companion = check_version(vernick_com, dict(vernick_strings, OriginalFilename="Vernick.com"), (numbers, numbers))
 
 # Buildmark: the definitions of its appVersion.h.
 defined = header_constants(appversion_h, r"^#define (\w+) +(.+)$")
@@ -67,6 +70,10 @@ check_version(buildmark_exe, {
 }, (revision + (int(defined["MINOR_REVISION"]),), revision + (int(defined["BUILD_NUMBER"]),)))
 
 found = resources(vernick)
+companion_found = resources(companion)
+for kind, name in ((RT_MANIFEST, "manifest"), (RT_GROUP_ICON, "icon group"), (RT_ICON, "icon images")):
+    if companion_found.get(kind) != found.get(kind):
+        failures.append(f"Vernick.com's {name} is not Vernick.exe's")
 
 # The manifest that Windows applies when it creates the process is the one of id 1.
 manifests = found.get(RT_MANIFEST, {})

@@ -48,16 +48,19 @@ usage='Usage: Vernick [-h] [-M] [-m] [-p] [-r] [-s]'
   fail "rejected command line: $(cat "$scratch/rejected.txt")"
 [ "$(cat "$scratch/rejected/version.xml")" = "$(record 20)" ] || fail "rejected command line: version.xml changed"
 
-# In a batch, with a stand-in for Vernick.exe that shows the command line it got.
-mkdir "$scratch/pair" "$scratch/batch"
-cp "$bin/Vernick.com" "$scratch/pair/"
-cp "$arguments_echo" "$scratch/pair/Vernick.exe"
-printf '@set PATH=%s;%%PATH%%\r\n@Vernick -s "a  b" c\r\n@exit /b %%ERRORLEVEL%%\r\n' "$(windows "$scratch/pair")" \
-  >"$scratch/batch/run.cmd"
+# In a batch, with a stand-in for Vernick.exe that shows the command line it got: found through PATH, and
+# named by a quoted path with a blank in it.
+pair="$scratch/pair of programs"
+mkdir "$pair" "$scratch/batch"
+cp "$bin/Vernick.com" "$pair/"
+cp "$arguments_echo" "$pair/Vernick.exe"
+printf '@set PATH=%s;%%PATH%%\r\n@Vernick -s "a  b" c\r\n@"%s\\Vernick" -r\r\n@exit /b %%ERRORLEVEL%%\r\n' \
+  "$(windows "$pair")" "$(windows "$pair")" >"$scratch/batch/run.cmd"
 status=0
 (cd "$scratch/batch" && "$wine_run" cmd /c run.cmd) >"$scratch/batch.txt" 2>&1 || status=$?
 [ "$status" -eq 3 ] || fail "batch: status $status"
-[ "$(cat "$scratch/batch.txt")" = "$(printf '"%s" -s "a  b" c\r' "$(windows "$scratch/pair/Vernick.exe")")" ] ||
+echoed=$(windows "$pair/Vernick.exe")
+[ "$(cat "$scratch/batch.txt")" = "$(printf '"%s" -s "a  b" c\r\n"%s" -r\r' "$echoed" "$echoed")" ] ||
   fail "batch: $(cat "$scratch/batch.txt")"
 
 # Alone.

@@ -10,15 +10,16 @@
 
 namespace {
 
-// The arguments of the command line as typed, after the program's name (quoted, or up to the first
-// blank, as the C runtime reads it), so that Vernick.exe reads the very same arguments.
+// The arguments of the command line as typed, after the program's name (up to the first blank outside
+// quotes, as the C runtime reads it: "C:\Program Files\x\Vernick" or C:\"Program Files"\x\Vernick), so
+// that Vernick.exe reads the very same arguments.
 const wchar_t* argumentsOf(const wchar_t* line) {
-    if (*line == L'"') {
-        ++line;
-        while (*line && *line != L'"') ++line;
-        if (*line) ++line;
-    } else {
-        while (*line && *line != L' ' && *line != L'\t') ++line;
+    for (bool quoted = false; *line; ++line) {
+        if (*line == L'"') {
+            quoted = !quoted;
+        } else if (!quoted && (*line == L' ' || *line == L'\t')) {
+            break;
+        }
     }
     return line;
 }
@@ -54,7 +55,8 @@ int failed(const char* what, DWORD error) {
     FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, sizeof text,
                    nullptr);
     std::string reason(text);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) reason.pop_back();
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.'))
+        reason.pop_back();
     if (reason.empty()) reason = "error " + std::to_string(error);
     std::fprintf(stderr, "unable to %s Vernick.exe: %s\n", what, reason.c_str());
     return -1;
