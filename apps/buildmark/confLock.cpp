@@ -1,7 +1,7 @@
 #include "confLock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,35 +15,105 @@ namespace {
 
 constexpr std::chrono::milliseconds pollInterval(10);
 
-// What a run is told when another run holds the folder, and when the system refuses it for reason.
+// What a run is told when another run holds the file, and when the system refuses it for reason.
 constexpr const char* heldText = "Unable to lock conf file";
-std::string refusedText(const char* reason) { return std::string("Unable to lock conf file: ") + reason; }
+std::string refusedText(const std::string& reason) { return std::string(heldText) + ": " + reason; }
+
+bool sameInode(const struct stat& first, const struct stat& second) {
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// True when descriptor is open on what path names.
+bool names(const std::string& path, int descriptor) {
+    struct stat named, opened;
+    return stat(path.c_str(), &named) == 0 && fstat(descriptor, &opened) == 0 && sameInode(named, opened);
+}
 
 }  // namespace
 
 confLock::confLock(const std::string& fileName, std::chrono::milliseconds patience) {
-    const std::string target = zyl_toolsBox::linkTarget(fileName);
-    const auto slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    // Close-on-exec: a process that the run starts must not keep the folder locked after it.
-    descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0 && (errno == ENOENT || errno == ENOTDIR)) return;
-    // Going on unlocked would let parallel runs lose each other's raises.
-    if (descriptor < 0) throw std::runtime_error(refusedText(std::strerror(errno)));
     const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    // Another run may replace the file, or someone the folder, between the opening and the lock: the lock
+    // then holds what is no longer there, and is taken again.
+    while (!lock(fileName, deadline)) release();
+}
+
+confLock::~confLock() { release(); }
+
+void confLock::release() {
+    if (descriptor >= 0) close(descriptor);
+    if (folder >= 0) close(folder);
+    descriptor = folder = -1;
+}
+
+bool confLock::lock(const std::string& fileName, std::chrono::steady_clock::time_point deadline) {
+    path = fileName;
+    target = zyl_toolsBox::linkTarget(fileName);
+    const auto slash = target.rfind('/');
+    folderPath = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    name = target.substr(slash == std::string::npos ? 0 : slash + 1);
+    // Close-on-exec: a process that the run starts must not keep the file locked after it.
+    folder = open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0 && (errno == ENOENT || errno == ENOTDIR)) return true;
+    // Going on unlocked would let parallel runs lose each other's raises.
+    if (folder < 0) throw std::runtime_error(refusedText(std::strerror(errno)));
+    // Only a user who may write the file can open it so; one who may not cannot change it, and needs no lock.
+    descriptor = openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat status;
+    if (descriptor >= 0 && (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))) {
+        // A device or a FIFO is written in place, and never read as a record.
+        release();
+        return true;
+    }
+    if (descriptor < 0) {
+        // No file yet: the run that creates it first wins, and a later one fails rather than replace it.
+        if (errno == ENOENT) return stillNamed();
+        // A link made since the name was resolved is resolved again; a loop of links holds no file.
+        if (errno == ELOOP && zyl_toolsBox::linkTarget(fileName) != target) return false;
+        release();
+        return true;
+    }
+    // A write lock, which only a descriptor open for writing can take. A reader may hold a read lock that
+    // keeps it off, but no writer does: the run then goes on without it, and still fails before it commits
+    // should the file have been replaced meanwhile.
+    struct flock wholeFile {};
+    wholeFile.l_type = F_WRLCK;
+    wholeFile.l_whence = SEEK_SET;
+    while (fcntl(descriptor, F_OFD_SETLK, &wholeFile) != 0) {
         if (errno == EINTR) continue;
-        const bool held = errno == EWOULDBLOCK;
-        if (!held || std::chrono::steady_clock::now() >= deadline) {
-            const std::string text = held ? heldText : refusedText(std::strerror(errno));
-            close(descriptor);
-            descriptor = -1;
+        if (errno != EAGAIN && errno != EACCES) {
+            const std::string text = refusedText(std::strerror(errno));
+            release();
             throw std::runtime_error(text);
+        }
+        struct flock holder = wholeFile;
+        if (fcntl(descriptor, F_OFD_GETLK, &holder) == 0 && holder.l_type == F_RDLCK) break;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            release();
+            throw std::runtime_error(heldText);
         }
         std::this_thread::sleep_for(pollInterval);
     }
+    // Still the file and the folder that the name points to.
+    return stillNamed() && holdsTheFile();
 }
 
-confLock::~confLock() {
-    if (descriptor >= 0) close(descriptor);
+bool confLock::stillNamed() const { return zyl_toolsBox::linkTarget(path) == target && names(folderPath, folder); }
+
+bool confLock::holdsTheFile() const {
+    struct stat named, opened;
+    if (fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    return descriptor >= 0 && fstat(descriptor, &opened) == 0 && sameInode(named, opened);
+}
+
+void confLock::confirm(zyl_toolsBox::atomicFile& file) const {
+    if (folder < 0) return;
+    // Checked last before the file is committed: a run whose name no longer leads where it locked would hand
+    // out a raise that another run, locking what the name leads to now, hands out too.
+    if (!file.inFolder(folder) || !stillNamed())
+        throw std::runtime_error(refusedText("its folder was moved or replaced meanwhile"));
+    if (!holdsTheFile())
+        throw std::runtime_error(
+            refusedText(descriptor < 0 ? "another run created it meanwhile" : "another run replaced it meanwhile"));
+    if (descriptor < 0) file.createOnly();
 }

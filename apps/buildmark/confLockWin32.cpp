@@ -12,27 +12,22 @@
 // Windows locks byte ranges of files, not folders, and the configuration itself is replaced on each
 // write. So the folder is stood for by a named mutex, whose name comes from the folder's final path:
 // every way of naming one folder (relative, short names, links, another letter case) meets in it.
-// The system releases it when its holder ends, however it ends, and it leaves nothing on disk.
+// The system releases it when its holder ends, however it ends, and it leaves nothing on disk. The folder is
+// held open without sharing its deletion, so that it cannot be moved away or replaced while the run works in it.
 
 namespace {
 
-// What a run is told when another run holds the folder, and when the system refuses its lock.
-constexpr const char* heldText = "Unable to lock conf file";
-constexpr const char* refusedText = "Unable to lock conf file";
+// What a run is told when another run holds the folder, or the system refuses its lock.
+constexpr const char* lockFailure = "Unable to lock conf file";
 
-// The folder's path as the file system resolves it; empty when the folder cannot be opened.
-std::wstring finalPath(const std::string& folder) {
-    const HANDLE handle =
-        CreateFileW(zyl_toolsBox::widePath(folder).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return {};
+// The folder's path as the file system resolves it through `handle`; empty when it cannot be resolved.
+std::wstring finalPath(HANDLE handle) {
     std::wstring path(MAX_PATH, L'\0');
     DWORD length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
     if (length >= path.size()) {
         path.resize(length);
         length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
     }
-    CloseHandle(handle);
     path.resize(length < path.size() ? length : 0);
     return path;
 }
@@ -55,21 +50,35 @@ std::wstring mutexName(const std::wstring& path) {
 confLock::confLock(const std::string& fileName, std::chrono::milliseconds patience) {
     const std::string target = zyl_toolsBox::linkTarget(fileName);
     const auto slash = target.find_last_of("/\\");
-    const std::wstring path = finalPath(slash == std::string::npos ? "." : target.substr(0, slash + 1));
+    const std::string folderPath = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const HANDLE opened = CreateFileW(zyl_toolsBox::widePath(folderPath).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return;
+    folder = opened;
+    const std::wstring path = finalPath(opened);
     if (path.empty()) return;
     const HANDLE handle = CreateMutexW(nullptr, FALSE, mutexName(path).c_str());
-    if (handle == nullptr) throw std::runtime_error(refusedText);
+    if (handle == nullptr) {
+        CloseHandle(opened);
+        throw std::runtime_error(lockFailure);
+    }
     // An abandoned mutex is one whose holder died: the folder is free.
     const DWORD waited = WaitForSingleObject(handle, static_cast<DWORD>(patience.count()));
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
         CloseHandle(handle);
-        throw std::runtime_error(heldText);
+        CloseHandle(opened);
+        throw std::runtime_error(lockFailure);
     }
     mutex = handle;
 }
 
 confLock::~confLock() {
-    if (mutex == nullptr) return;
-    ReleaseMutex(mutex);
-    CloseHandle(mutex);
+    if (mutex != nullptr) {
+        ReleaseMutex(mutex);
+        CloseHandle(mutex);
+    }
+    if (folder != nullptr) CloseHandle(folder);
 }
+
+// The folder, held open since the lock, cannot have been moved or replaced.
+void confLock::confirm(zyl_toolsBox::atomicFile&) const {}

@@ -1,7 +1,6 @@
 #include "incrementMode.h"
 
 #include <ctime>
-#include <exception>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
@@ -92,20 +91,17 @@ incrementMode::incrementMode(const commandOptions& options) {
         throw std::overflow_error("Build number overflow: " + std::to_string(info.buildNumber) + " cannot be raised");
     ++info.buildNumber;
     info.buildDate = timeText(clock, "%Y-%m-%d %H:%M:%S");  // %F %T, which the Windows C library lacks
-    // Both files are written before either is committed, so that the disk takes them in one go. A header
-    // that cannot be written still leaves the configuration raised, as when the two are written in turn.
-    // The header's line ends are the configuration's, so that both look alike to the repository that holds them.
+    // Both files are written and made ready before either is committed, so that the disk takes them in one go
+    // and whatever can be known to fail does so before the configuration is raised: a raise without its header
+    // would be a build number that no build carries. The header's line ends are the configuration's, so that
+    // both look alike to the repository that holds them.
     const auto conf = prepareBuildInfo(options.confFileName, info, stored.lineEnd());
-    std::unique_ptr<zyl_toolsBox::atomicFile> header;
-    std::exception_ptr headerFailure;
-    try {
-        header = prepareHeaderFile(options.headerFileName, info, stored.lineEnd());
-    } catch (const std::exception&) {
-        headerFailure = std::current_exception();
-    }
+    const auto header = prepareHeaderFile(options.headerFileName, info, stored.lineEnd());
+    conf->ready();
+    header->ready();
     keepBeforeReplacing(options.confFileName, stored);
+    lock.confirm(*conf);
     conf->commit();
-    if (headerFailure) std::rethrow_exception(headerFailure);
     header->commit();
 }
 

@@ -48,6 +48,7 @@ initMode::initMode(const commandOptions& options) {
     if (!stored.unchanged(options.confFileName))
         throw std::runtime_error("The configuration changed while you were editing it");
     auto file = prepareBuildInfo(options.confFileName, info, stored.lineEnd());
+    file->ready();
     keepBeforeReplacing(options.confFileName, stored);
     // A file that could not be read was moved aside with its permissions, which the record written for it
     // would take over: written again now that the name is free, it is a new file that later runs can read. The
@@ -55,7 +56,9 @@ initMode::initMode(const commandOptions& options) {
     if (stored.found == storedBuildInfo::state::unreadable) {
         file.reset();
         file = prepareBuildInfo(options.confFileName, info, stored.lineEnd());
+        file->ready();
     }
+    lock.confirm(*file);
     file->commit();
 }
 

@@ -1,5 +1,5 @@
 // Parallel builds start a program many times at once on one project: the runs follow one another on the
-// lock of the folder their record is in, so none loses another's raise, even where two folders' records are
+// lock of their record, so none loses another's raise, even where two folders' records are
 // links to one file, and each ends within a bounded time; where the folder cannot be locked, none of them runs.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -111,12 +111,9 @@ TEST_P(DurabilityTest, NoRunSucceedsWithoutItsSyncsUnderAnyDescriptorLimit) {
         }
         EXPECT_TRUE(run.status == 255 || run.status == notStarted) << run.status;
         EXPECT_NE(run.err, "");
-        if (record != program.initialRecord) {
-            EXPECT_EQ(program.recordCounter(record), program.initialCounter + 1);
-        }
-        if (header != program.initialHeader) {
-            EXPECT_EQ(program.headerCounter(header), program.initialCounter + 1);
-        }
+        // Short of descriptors, a run finds out before it replaces either file: no raise without its header.
+        EXPECT_EQ(record, program.initialRecord);
+        EXPECT_EQ(header, program.initialHeader);
     }
     EXPECT_GT(succeeded, 0) << "no limit let a run succeed";
 }

@@ -14,6 +14,7 @@
 #include "FolderContents.h"
 #include "VernickProgram.h"
 #include "buildmarkRun.h"
+#include "systemReasons.h"
 
 using testsupport::contentsOf;
 using testsupport::FolderContents;
@@ -102,12 +103,7 @@ Fault writableFilesInReadOnlyFolder() {
 }
 
 // Why a writable file in a folder that may not be written is not replaced.
-const std::string folderNotWritable = ": the folder must be writable for the file to be replaced safely\n";
-
-// The line without its line end, then the reason.
-std::string because(const std::string& line, const std::string& reason) {
-    return line.substr(0, line.size() - 1) + reason;
-}
+const std::string folderNotWritable = "the folder must be writable for the file to be replaced safely";
 
 // The run as an ordinary user in a folder that holds both files but where that user may create nothing.
 Fault unwritableFolder() {
@@ -186,49 +182,58 @@ Fault byteOrderMark(bool crlf) {
     };
 }
 
+// Whatever fails is found before either file is replaced: no raise goes without its header, and no header
+// without its raise.
 const FaultCase cases[] = {
-    {"BuildmarkConfOnFullDisk", buildmark, diskFullForRecord(), 255, confNotWritten, After::kept, After::kept},
-    {"BuildmarkHeaderOnFullDisk", buildmark, diskFullForHeader(), 255, headerNotWritten, After::raised, After::kept},
-    {"BuildmarkConfReadOnly", buildmark, readOnly(record), 255, confNotWritten, After::kept, After::kept},
-    {"BuildmarkHeaderReadOnly", buildmark, readOnly(header), 255, headerNotWritten, After::raised, After::kept},
+    {"BuildmarkConfOnFullDisk", buildmark, diskFullForRecord(), 255, confNotWrittenFor(reasons::tooLarge), After::kept,
+     After::kept},
+    {"BuildmarkHeaderOnFullDisk", buildmark, diskFullForHeader(), 255, headerNotWrittenFor(reasons::tooLarge),
+     After::kept, After::kept},
+    {"BuildmarkConfReadOnly", buildmark, readOnly(record), 255, confNotWrittenFor(reasons::denied), After::kept,
+     After::kept},
+    {"BuildmarkHeaderReadOnly", buildmark, readOnly(header), 255, headerNotWrittenFor(reasons::denied), After::kept,
+     After::kept},
     {"BuildmarkWritableFilesInReadOnlyFolder", buildmark, writableFilesInReadOnlyFolder(), 255,
-     because(confNotWritten, folderNotWritable), After::kept, After::kept},
+     confNotWrittenFor(folderNotWritable), After::kept, After::kept},
     {"BuildmarkConfInMissingFolder", buildmark, inMissingFolder({"-i", "-f", "missing/appVersion.conf"}), 255,
      confNotRead, After::kept, After::kept},
     {"BuildmarkHeaderInMissingFolder", buildmark, inMissingFolder({"-i", "-o", "missing/appVersion.h"}), 255,
-     headerNotWritten, After::raised, After::kept},
+     headerNotWrittenFor(reasons::missing), After::kept, After::kept},
     {"BuildmarkConfIsAFolder", buildmark, folderInPlaceOf(record), 255, confNotRegular, After::kept, After::kept},
     {"BuildmarkConfIsAFifo", buildmark, fifoInPlaceOf(record), 255, confNotRegular, After::kept, After::kept},
-    {"BuildmarkHeaderIsAFolder", buildmark, folderInPlaceOf(header), 255, headerNotWritten, After::raised, After::kept},
+    {"BuildmarkHeaderIsAFolder", buildmark, folderInPlaceOf(header), 255, headerNotWrittenFor(reasons::isAFolder),
+     After::kept, After::kept},
     {"BuildmarkRelativeLinks", buildmark, links(false), 0, "", After::raised, After::raised},
     {"BuildmarkAbsoluteLinks", buildmark, links(true), 0, "", After::raised, After::raised},
     {"BuildmarkLongNames", buildmark, longNames(), 0, "", After::raised, After::raised},
     {"BuildmarkByteOrderMarkLF", buildmark, byteOrderMark(false), 0, "", After::raised, After::raised},
     {"BuildmarkByteOrderMarkCRLF", buildmark, byteOrderMark(true), 0, "", After::raised, After::raised},
 
-    {"VernickXmlOnFullDisk", vernick, diskFullForRecord(), 255, xmlNotSaved + versionHeaderNotWritten, After::kept,
+    {"VernickXmlOnFullDisk", vernick, diskFullForRecord(), 255,
+     xmlNotSavedFor(reasons::tooLarge) + versionHeaderNotWrittenFor(reasons::tooLarge), After::kept, After::kept},
+    {"VernickHeaderOnFullDisk", vernick, diskFullForHeader(), 255, versionHeaderNotWrittenFor(reasons::tooLarge),
+     After::kept, After::kept},
+    {"VernickXmlReadOnly", vernick, readOnly(record), 255, xmlNotSavedFor(reasons::denied), After::kept, After::kept},
+    {"VernickHeaderReadOnly", vernick, readOnly(header), 255, versionHeaderNotWrittenFor(reasons::denied), After::kept,
      After::kept},
-    {"VernickHeaderOnFullDisk", vernick, diskFullForHeader(), 255, versionHeaderNotWritten, After::raised, After::kept},
-    // The header is written from the raised values whether or not the record was saved.
-    {"VernickXmlReadOnly", vernick, readOnly(record), 255, xmlNotSaved, After::kept, After::raised},
-    {"VernickHeaderReadOnly", vernick, readOnly(header), 255, versionHeaderNotWritten, After::raised, After::kept},
-    {"VernickUnwritableFolder", vernick, unwritableFolder(), 255, xmlNotSaved + versionHeaderNotWritten, After::kept,
-     After::kept},
+    {"VernickUnwritableFolder", vernick, unwritableFolder(), 255,
+     xmlNotSavedFor(reasons::denied) + versionHeaderNotWrittenFor(reasons::denied), After::kept, After::kept},
     {"VernickWritableFilesInReadOnlyFolder", vernick, writableFilesInReadOnlyFolder(), 255,
-     because(xmlNotSaved, folderNotWritable) + because(versionHeaderNotWritten, folderNotWritable), After::kept,
-     After::kept},
-    {"VernickHeaderInMissingFolder", vernick, linkIntoMissingFolder(header), 255, versionHeaderNotWritten,
-     After::raised, After::kept},
+     xmlNotSavedFor(folderNotWritable) + versionHeaderNotWrittenFor(folderNotWritable), After::kept, After::kept},
+    {"VernickHeaderInMissingFolder", vernick, linkIntoMissingFolder(header), 255,
+     versionHeaderNotWrittenFor(reasons::missing), After::kept, After::kept},
     // What is no regular file is neither read nor replaced: the run ends before its dialog.
     {"VernickXmlIsAFolder", vernick, folderInPlaceOf(record), 255, xmlNotARegularFile, After::kept, After::kept},
     {"VernickXmlIsAFifo", vernick, fifoInPlaceOf(record), 255, xmlNotARegularFile, After::kept, After::kept},
     // A file that may not be read is moved aside, which needs no read; the new one starts from the defaults.
-    {"VernickXmlWriteOnly", vernick, writeOnly(record), 0, xmlNotLoaded + backupKept("version.xml.bak"),
+    {"VernickXmlWriteOnly", vernick, writeOnly(record), 0, xmlUnreadable + backupKept("version.xml.bak"),
      After::restarted, After::restarted, true, "version.xml.bak"},
     {"VernickNoBackupNoSave", vernick, brokenRecordInUnwritableFolder(), 255,
-     xmlNotLoaded + backupNotKept + versionHeaderNotWritten, After::kept, After::kept, true},
-    {"VernickHeaderIsAFolder", vernick, folderInPlaceOf(header), 255, versionHeaderNotWritten, After::raised,
-     After::kept},
+     xmlNotLoadedFor("version.xml line 1: XML_ERROR_PARSING") + backupNotKept +
+         versionHeaderNotWrittenFor(reasons::denied),
+     After::kept, After::kept, true},
+    {"VernickHeaderIsAFolder", vernick, folderInPlaceOf(header), 255, versionHeaderNotWrittenFor(reasons::isAFolder),
+     After::kept, After::kept},
     {"VernickRelativeLinks", vernick, links(false), 0, "", After::raised, After::raised},
     {"VernickAbsoluteLinks", vernick, links(true), 0, "", After::raised, After::raised},
     {"VernickLongNames", vernick, longNames(), 0, "", After::raised, After::raised},

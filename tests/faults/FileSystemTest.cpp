@@ -14,6 +14,7 @@
 #include "FolderContents.h"
 #include "VernickProgram.h"
 #include "buildmarkRun.h"
+#include "systemReasons.h"
 
 using testsupport::contentsOf;
 using testsupport::FolderContents;
@@ -35,12 +36,14 @@ void PrintTo(const FileSystemCase& c, std::ostream* out) { *out << c.name; }
 const auto buildmark = &BuildmarkProgram::instance;
 const auto vernick = &VernickProgram::instance;
 
-// The header is written from the raised values whether or not the record was saved; it fails the same way.
+// Each line names the system's reason; Vernick tries the header too, which fails the same way.
 const FileSystemCase cases[] = {
-    {"BuildmarkOnAFullTmpfs", buildmark, FileSystem::fullTmpfs, confNotWritten},
-    {"BuildmarkOnAReadOnlyBindMount", buildmark, FileSystem::readOnlyBind, confNotWritten},
-    {"VernickOnAFullTmpfs", vernick, FileSystem::fullTmpfs, xmlNotSaved + versionHeaderNotWritten},
-    {"VernickOnAReadOnlyBindMount", vernick, FileSystem::readOnlyBind, xmlNotSaved + versionHeaderNotWritten},
+    {"BuildmarkOnAFullTmpfs", buildmark, FileSystem::fullTmpfs, confNotWrittenFor(reasons::diskFull)},
+    {"BuildmarkOnAReadOnlyBindMount", buildmark, FileSystem::readOnlyBind, confNotWrittenFor(reasons::readOnly)},
+    {"VernickOnAFullTmpfs", vernick, FileSystem::fullTmpfs,
+     xmlNotSavedFor(reasons::diskFull) + versionHeaderNotWrittenFor(reasons::diskFull)},
+    {"VernickOnAReadOnlyBindMount", vernick, FileSystem::readOnlyBind,
+     xmlNotSavedFor(reasons::readOnly) + versionHeaderNotWrittenFor(reasons::readOnly)},
 };
 
 class FileSystemTest : public testing::TestWithParam<FileSystemCase> {};

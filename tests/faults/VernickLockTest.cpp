@@ -1,8 +1,7 @@
 // A run holds the folder its version.xml is in from the load to the last write; an open dialog holds it for as
 // long as it is open. Another run on that folder waits for it, and gives up after its patience with one line on
-// stderr that names no program (Buildmark's runs hold the same folders' locks) and status -1, having changed
-// nothing. The bounded wait is shown with a short patience; the one case that waits the program's own 60 s
-// carries the CTest label "slow", so that `ctest -LE slow` can leave it out.
+// stderr and status -1, having changed nothing. The bounded wait is shown with a short patience; the one case that
+// waits the program's own 60 s carries the CTest label "slow", so that `ctest -LE slow` can leave it out.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,7 +13,6 @@
 #include "VernickProgram.h"
 #include "launcher/VernickRun.h"
 #include "VernickTexts.h"
-#include "confLock.h"
 #include "streamCapture.h"
 
 using testsupport::contentsOf;
@@ -43,12 +41,6 @@ void withOpenDialog(const ScratchFolder& folder, const std::function<void()>& wh
     EXPECT_EQ(holder.wait().status, 0) << holder.err();
 }
 
-// Holds folder with the lock that a Buildmark run holds on the folder of its configuration.
-void withBuildmarkRun(const ScratchFolder& folder, const std::function<void()>& whileHeld) {
-    const confLock held(folder.file("appVersion.conf"), 0ms);
-    whileHeld();
-}
-
 class VernickLockTest : public testing::Test {
 protected:
     void SetUp() override { vernick.writeInitialFiles(folder); }
@@ -65,7 +57,7 @@ struct Holder {
 
 void PrintTo(const Holder& holder, std::ostream* out) { *out << holder.name; }
 
-const Holder holders[] = {{"AnOpenDialog", withOpenDialog}, {"ABuildmarkRun", withBuildmarkRun}};
+const Holder holders[] = {{"AnOpenDialog", withOpenDialog}};
 
 class VernickLockHolderTest : public VernickLockTest, public testing::WithParamInterface<Holder> {};
 

@@ -11,6 +11,7 @@
 #include "fileStatus.h"
 #include "sampleFiles.h"
 #include "stamps.h"
+#include "systemReasons.h"
 
 using testsupport::ScratchFolder;
 
@@ -28,13 +29,14 @@ TEST(atomicWrite, aFullDiskLeavesTheConfigurationIntact) {
     launch.fileSizeLimit = 0;
     const testsupport::Finished result = testsupport::runToEnd(launch);
     EXPECT_EQ(result.out, incrementOut);
-    EXPECT_EQ(result.err, confNotWritten);
+    EXPECT_EQ(result.err, confNotWrittenFor(reasons::tooLarge));
     EXPECT_EQ(result.status, 255);
     EXPECT_EQ(folder.read("appVersion.conf"), completeConf);
     EXPECT_EQ(folder.names(), names{"appVersion.conf"});
 }
 
-TEST(atomicWrite, aFullDiskLeavesTheEarlierHeaderIntact) {
+// The header fails before the configuration is raised, so that no build number goes without its header.
+TEST(atomicWrite, aFullDiskLeavesBothFilesIntact) {
     // Room for the configuration but not for the header, which would otherwise be cut short.
     const long long limit = 512;
     ASSERT_LT(raisedConf.size(), limit);
@@ -46,10 +48,9 @@ TEST(atomicWrite, aFullDiskLeavesTheEarlierHeaderIntact) {
     launch.fileSizeLimit = limit;
     const testsupport::Finished result = testsupport::runToEnd(launch);
     EXPECT_EQ(result.out, incrementOut);
-    EXPECT_EQ(result.err, headerNotWritten);
+    EXPECT_EQ(result.err, headerNotWrittenFor(reasons::tooLarge));
     EXPECT_EQ(result.status, 255);
-    const std::string conf = folder.read("appVersion.conf");
-    EXPECT_EQ(conf, withStamps(raisedConf, stampsIn(conf)));
+    EXPECT_EQ(folder.read("appVersion.conf"), completeConf);
     EXPECT_EQ(folder.read("appVersion.h"), earlierHeader);
     EXPECT_EQ(folder.names(), (names{"appVersion.conf", "appVersion.h"}));
 }
@@ -62,17 +63,15 @@ TEST(atomicWrite, aReadOnlyFileStaysUntouched) {
         const char* readOnly;
         std::string out;  // the dialogue's is left to the tests of the mode
         std::string err;
-        bool confRaised;
     } cases[] = {
-        {"configuration, -i", {"-i"}, "", "appVersion.conf", incrementOut, confNotWritten, false},
+        {"configuration, -i", {"-i"}, "", "appVersion.conf", incrementOut, confNotWrittenFor(reasons::denied)},
         {"configuration, --init",
          {"--init"},
          std::string(11, '\n') + "O\n",
          "appVersion.conf",
          "",
-         confNotWritten,
-         false},
-        {"header", {"-i"}, "", "appVersion.h", incrementOut, headerNotWritten, true},
+         confNotWrittenFor(reasons::denied)},
+        {"header", {"-i"}, "", "appVersion.h", incrementOut, headerNotWrittenFor(reasons::denied)},
     };
     // The build tree may be out of an ordinary user's reach (say, under /root), so they run a copy.
     ScratchFolder program;
@@ -96,8 +95,7 @@ TEST(atomicWrite, aReadOnlyFileStaysUntouched) {
         }
         EXPECT_EQ(result.err, c.err);
         EXPECT_EQ(result.status, 255);
-        const std::string conf = folder.read("appVersion.conf");
-        EXPECT_EQ(conf, c.confRaised ? withStamps(raisedConf, stampsIn(conf)) : completeConf);
+        EXPECT_EQ(folder.read("appVersion.conf"), completeConf);
         EXPECT_EQ(folder.read("appVersion.h"), earlierHeader);
         EXPECT_EQ(permissions(folder.file(c.readOnly)), 0444u);
         EXPECT_EQ(folder.names(), (names{"appVersion.conf", "appVersion.h"}));

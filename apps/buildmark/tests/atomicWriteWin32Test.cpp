@@ -6,7 +6,6 @@
 #include "buildmarkRun.h"
 #include "platformText.h"
 #include "sampleFiles.h"
-#include "stamps.h"
 
 using testsupport::ScratchFolder;
 
@@ -33,10 +32,9 @@ TEST(atomicWriteWin32, aReadOnlyFileStaysUntouched) {
     const struct {
         const char* readOnlyFile;
         const std::string& err;
-        bool confRaised;
     } cases[] = {
-        {"appVersion.conf", confNotWritten, false},
-        {"appVersion.h", headerNotWritten, true},
+        {"appVersion.conf", confNotWritten},
+        {"appVersion.h", headerNotWritten},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.readOnlyFile);
@@ -48,8 +46,7 @@ TEST(atomicWriteWin32, aReadOnlyFileStaysUntouched) {
         EXPECT_EQ(result.out, platformText(incrementOut));
         EXPECT_EQ(result.err, platformText(c.err));
         EXPECT_EQ(result.status, 255);
-        const std::string conf = folder.read("appVersion.conf");
-        EXPECT_EQ(conf, c.confRaised ? withStamps(raisedConf, stampsIn(conf)) : completeConf);
+        EXPECT_EQ(folder.read("appVersion.conf"), completeConf);
         EXPECT_EQ(folder.read("appVersion.h"), earlierHeader);
         EXPECT_TRUE(locked.stillReadOnly());
         EXPECT_EQ(folder.names(), (names{"appVersion.conf", "appVersion.h"}));

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "systemReasons.h"
 #include "buildInfo.h"
 #include "expectError.h"
 #include "platformText.h"
@@ -223,5 +224,5 @@ TEST(writeBuildInfo, readsBackAsTheSameRecord) {
 TEST(writeBuildInfo, reportsAFileThatCannotBeCreated) {
     ScratchFolder folder;
     expectError<std::runtime_error>([&] { writeBuildInfo(folder.file("missing/app.conf"), completeRecord()); },
-                                    "Unable to create conf file");
+                                    withReason("Unable to create conf file", reasons::missing).c_str());
 }

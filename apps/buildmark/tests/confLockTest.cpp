@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,12 +15,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Another run's hold on a folder's lock, taken through a descriptor of its own.
+// Another run's hold on a file's lock, taken through a descriptor of its own.
 class otherRun {
 public:
-    explicit otherRun(const std::string& folder)
-        : descriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        EXPECT_EQ(flock(descriptor, LOCK_EX | LOCK_NB), 0);
+    explicit otherRun(const std::string& file) : descriptor(open(file.c_str(), O_WRONLY | O_CLOEXEC)) {
+        struct flock wholeFile {};
+        wholeFile.l_type = F_WRLCK;
+        wholeFile.l_whence = SEEK_SET;
+        EXPECT_EQ(fcntl(descriptor, F_OFD_SETLK, &wholeFile), 0);
     }
     ~otherRun() { close(descriptor); }
 
@@ -35,18 +36,20 @@ void expectBusy(const std::string& confFileName) {
 
 }  // namespace
 
-TEST(confLock, failsWhileAnotherRunHoldsTheFolder) {
+TEST(confLock, failsWhileAnotherRunHoldsTheFile) {
     ScratchFolder folder;
+    folder.write("appVersion.conf", "");
     {
-        otherRun holder(folder.path());
+        otherRun holder(folder.file("appVersion.conf"));
         expectBusy(folder.file("appVersion.conf"));
     }
     confLock lock(folder.file("appVersion.conf"), 0ms);
-    EXPECT_TRUE(folder.names().empty());
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"appVersion.conf"});
 }
 
 TEST(confLock, excludesTheNextRunUntilReleased) {
     ScratchFolder folder;
+    folder.write("appVersion.conf", "");
     {
         confLock first(folder.file("appVersion.conf"));
         expectBusy(folder.file("appVersion.conf"));
@@ -54,11 +57,12 @@ TEST(confLock, excludesTheNextRunUntilReleased) {
     confLock second(folder.file("appVersion.conf"), 0ms);
 }
 
-TEST(confLock, locksTheFolderOfALinksTarget) {
+TEST(confLock, locksALinksTarget) {
     ScratchFolder folder;
     ASSERT_EQ(mkdir(folder.file("real").c_str(), 0755), 0);
+    folder.write("real/appVersion.conf", "");
     ASSERT_EQ(symlink("real/appVersion.conf", folder.file("appVersion.conf").c_str()), 0);
-    otherRun holder(folder.file("real"));
+    otherRun holder(folder.file("real/appVersion.conf"));
     expectBusy(folder.file("appVersion.conf"));
 }
 

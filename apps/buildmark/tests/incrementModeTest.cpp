@@ -1,6 +1,7 @@
 // "-i" as a build script runs it: the configuration and the header it leaves, byte for byte.
 #include <gtest/gtest.h>
 
+#include "systemReasons.h"
 #include "buildmarkRun.h"
 #include "platformText.h"
 #include "replaced.h"
@@ -156,9 +157,11 @@ TEST(incrementMode, refusesToRaiseTheLargestBuildNumber) {
                         {{"appVersion.conf", largest}, {"appVersion.h", earlierHeader}}));
 }
 
-TEST(incrementMode, reportsAHeaderInAMissingFolderAfterSavingTheConfiguration) {
+// Known before the configuration is raised, which would otherwise hold a build number that no build carries.
+TEST(incrementMode, reportsAHeaderInAMissingFolderAndKeepsTheConfiguration) {
     expectRun(increment("header folder missing", {"-i", "-o", "missing/appVersion.h"},
-                        {{"appVersion.conf", completeConf}}, headerNotWritten, 255, {{"appVersion.conf", raisedConf}}));
+                        {{"appVersion.conf", completeConf}}, headerNotWrittenFor(reasons::missing), 255,
+                        {{"appVersion.conf", completeConf}}));
 }
 
 // A header written over the configuration would lose the record, and the next run would start again from 1.
@@ -207,6 +210,9 @@ TEST(incrementMode, keepsTheLineEndsOfTheConfiguration) {
         {"CR LF, the last line without one", crlf(completeConf).substr(0, crlf(completeConf).size() - 2), "", "\r\n"},
         {"CR LF first, then LF", crlf(firstLine) + completeConf.substr(firstLine.size()), "", "\r\n"},
         {"LF first, then CR LF", firstLine + crlf(completeConf.substr(firstLine.size())), "", "\n"},
+        // The line feed decides, not a carriage return further before it.
+        {"CR alone first, then LF", replaced(firstLine, "\n", "\r") + completeConf.substr(firstLine.size()), "", "\n"},
+        {"CR LF after a byte-order mark", "\xEF\xBB\xBF" + crlf(completeConf), "", "\r\n"},
         {"LF over a CR LF header", completeConf, crlf(earlierHeader), "\n"},
         {"CR LF over an LF header", crlf(completeConf), earlierHeader, "\r\n"},
         // No line feed to go by: a new file's.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ScratchFolder.h"
+#include "systemReasons.h"
 #include "buildmarkRun.h"
 #include "platformText.h"
 #include "replaced.h"
@@ -254,7 +255,7 @@ TEST(initMode, reportsAConfirmedFileThatCannotBeWritten) {
                {},
                enterAll("O\n"),
                dialogue(freshPrompts, freshSummary),
-               confNotWritten,
+               confNotWrittenFor(reasons::missing),
                255,
                {}});
 }

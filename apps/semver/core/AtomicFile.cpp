@@ -7,14 +7,17 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <vector>
 
 #include "core/LinkTarget.h"
 
@@ -40,15 +43,20 @@ constexpr int endingSignals[] = {SIGHUP, SIGINT, SIGTERM};
 constexpr int signalCount = sizeof endingSignals / sizeof endingSignals[0];
 constexpr int maxTemporaries = 4;
 
-// The temporaries alive in this process, in plain arrays that the signal handler can read.
-char liveTemporaries[maxTemporaries][PATH_MAX];
+// The temporaries alive in this process, each a name in an open folder, in plain arrays that the signal
+// handler can read: the folder may have been moved since.
+struct LiveTemporary {
+    int folder;
+    char name[NAME_MAX + 1];
+};
+LiveTemporary liveTemporaries[maxTemporaries];
 int liveCount = 0;
 struct sigaction previousActions[signalCount];
 bool replaced[signalCount];
 
 void removeTemporariesAndEnd(int signal) {
-    for (const char* name : liveTemporaries)
-        if (name[0] != '\0') unlink(name);
+    for (const LiveTemporary& live : liveTemporaries)
+        if (live.name[0] != '\0') unlinkat(live.folder, live.name, 0);
     for (int i = 0; i < signalCount; ++i)
         if (replaced[i]) sigaction(endingSignals[i], &previousActions[i], nullptr);
     // Delivered once the handler returns, with the action the run had before: the usual end for it.
@@ -70,12 +78,13 @@ private:
     sigset_t previous;
 };
 
-// Puts name on the list, catching the ending signals while it is not empty; a signal that the run
+// Puts name in folder on the list, catching the ending signals while it is not empty; a signal that the run
 // ignores (nohup) stays ignored.
-void track(const std::string& name) {
+void track(int folder, const std::string& name) {
     for (auto& slot : liveTemporaries) {
-        if (slot[0] != '\0' || name.size() >= sizeof slot) continue;
-        std::memcpy(slot, name.c_str(), name.size() + 1);
+        if (slot.name[0] != '\0' || name.size() >= sizeof slot.name) continue;
+        slot.folder = folder;
+        std::memcpy(slot.name, name.c_str(), name.size() + 1);
         if (liveCount++ > 0) return;
         for (int i = 0; i < signalCount; ++i) {
             sigaction(endingSignals[i], nullptr, &previousActions[i]);
@@ -91,10 +100,10 @@ void track(const std::string& name) {
     }
 }
 
-void untrack(const std::string& name) {
+void untrack(int folder, const std::string& name) {
     for (auto& slot : liveTemporaries) {
-        if (slot[0] == '\0' || name != slot) continue;
-        slot[0] = '\0';
+        if (slot.name[0] == '\0' || slot.folder != folder || name != slot.name) continue;
+        slot.name[0] = '\0';
         if (--liveCount > 0) return;
         for (int i = 0; i < signalCount; ++i)
             if (replaced[i]) sigaction(endingSignals[i], &previousActions[i], nullptr);
@@ -133,31 +142,44 @@ bool isTemporaryOf(const std::string& entry, const std::string& prefix) {
     return true;
 }
 
+bool sameInode(const struct stat& first, const struct stat& second) {
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 // Removes the temporaries for this stem that runs which are gone left in folder. Only the lock that every
 // writer holds on its temporary from its creation to its end tells: the pid in the name does not, for in
-// another pid namespace (a container sharing the folder) it is another process's, or this one's.
-void removeDeadTemporaries(const std::string& folder, const std::string& stem) {
-    DIR* entries = opendir(folder.empty() ? "." : folder.c_str());
-    if (!entries) return;
+// another pid namespace (a container sharing the folder) it is another process's, or this one's. Only what a
+// run of this user could have left is taken: a file of its own with no other name; a file of someone
+// else's, even one root could remove, is theirs.
+void removeDeadTemporaries(int folder, const std::string& stem) {
+    const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return;
+    DIR* entries = fdopendir(listing);
+    if (!entries) {
+        close(listing);
+        return;
+    }
     const std::string prefix = "." + stem + ".";
     while (const dirent* entry = readdir(entries)) {
         if (!isTemporaryOf(entry->d_name, prefix)) continue;
-        const std::string path = folder + entry->d_name;
-        const int candidate = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int candidate = openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (candidate < 0) continue;
-        struct stat status;
-        if (fstat(candidate, &status) == 0 && S_ISREG(status.st_mode) && flock(candidate, LOCK_EX | LOCK_NB) == 0)
-            unlink(path.c_str());
+        struct stat opened {
+        }, named{};
+        if (fstat(candidate, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == geteuid() &&
+            opened.st_nlink == 1 && flock(candidate, LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(opened, named))
+            unlinkat(folder, entry->d_name, 0);
         close(candidate);
     }
     closedir(entries);
 }
 
-// Creates a temporary named as pattern with its last six characters made random, and takes its lock before it
-// counts as made: a cleanup that took the lock first, finding it unlocked, removes it, and then another is made.
-// The signal handlers know each name before the file exists, so that a signal taken by any thread, as the
-// toolkit's own threads take them, removes it. -1 (errno set) when none can be made.
-int createTemporary(std::string& name, const std::string& pattern) {
+// Creates a temporary in folder named as pattern with its last six characters made random, and takes its lock
+// before it counts as made: a cleanup that took the lock first, finding it unlocked, removes it, and then
+// another is made. The signal handlers know each name before the file exists, so that a signal taken by any
+// thread, as the toolkit's own threads take them, removes it. -1 (errno set) when none can be made.
+int createTemporary(int folder, std::string& name, const std::string& pattern) {
     static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < creationAttempts; ++attempt) {
         name = pattern;
@@ -165,11 +187,11 @@ int createTemporary(std::string& name, const std::string& pattern) {
         if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return -1;
         for (std::size_t i = 0; i < randomChars; ++i)
             name[name.size() - randomChars + i] = alphabet[random[i] % (sizeof alphabet - 1)];
-        track(name);
-        const int descriptor = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        track(folder, name);
+        const int descriptor = openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (descriptor < 0) {
             const int error = errno;
-            untrack(name);
+            untrack(folder, name);
             if (error == EEXIST) continue;
             errno = error;
             return -1;
@@ -177,29 +199,58 @@ int createTemporary(std::string& name, const std::string& pattern) {
         // A cleanup holds the lock only for as long as it takes to remove the file.
         while (flock(descriptor, LOCK_EX) != 0 && errno == EINTR) {
         }
+        // The write lock that runs waiting for the target take, which the new file keeps once renamed. Where
+        // the file system takes no such lock, the run's lock of the target has failed already.
+        struct flock wholeFile {};
+        wholeFile.l_type = F_WRLCK;
+        wholeFile.l_whence = SEEK_SET;
+        fcntl(descriptor, F_OFD_SETLK, &wholeFile);
         struct stat opened {
         }, named{};
-        if (fstat(descriptor, &opened) == 0 && lstat(name.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
-            opened.st_ino == named.st_ino)
+        if (fstat(descriptor, &opened) == 0 && fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            sameInode(opened, named))
             return descriptor;
         close(descriptor);
-        untrack(name);
+        untrack(folder, name);
     }
     errno = EEXIST;
     return -1;
 }
 
-// Gives the temporary the target's owner (when root replaces someone's file, or they could no longer write
-// it) and permission bits, or those a newly created file would get.
-bool takeOver(int descriptor, const std::string& target) {
-    struct stat status;
-    if (stat(target.c_str(), &status) == 0) {
-        if (geteuid() == 0 && fchown(descriptor, status.st_uid, status.st_gid) != 0) return false;
-        return fchmod(descriptor, status.st_mode & 07777) == 0;
+// The names of the extended attributes that list(buffer, size) gives, as flistxattr gives them; false (errno
+// set) when they cannot be listed. A file system without them has none.
+template <typename List>
+bool attributeNames(List list, std::vector<std::string>& names) {
+    names.clear();
+    std::vector<char> buffer;
+    for (;;) {
+        const ssize_t size = list(nullptr, 0);
+        if (size < 0) return errno == ENOTSUP;
+        buffer.resize(static_cast<std::size_t>(size));
+        const ssize_t listed = list(buffer.data(), buffer.size());
+        if (listed < 0 && errno == ERANGE) continue;
+        if (listed < 0) return false;
+        for (std::size_t at = 0; at < static_cast<std::size_t>(listed);) {
+            names.emplace_back(&buffer[at]);
+            at += names.back().size() + 1;
+        }
+        return true;
     }
-    const mode_t mask = umask(0);
-    umask(mask);
-    return fchmod(descriptor, 0666 & ~mask) == 0;
+}
+
+// The value of one attribute that get(name, buffer, size) gives, as fgetxattr gives it.
+template <typename Get>
+bool attributeValue(Get get, const std::string& name, std::string& value) {
+    for (;;) {
+        const ssize_t size = get(name.c_str(), nullptr, 0);
+        if (size < 0) return false;
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t got = get(name.c_str(), &value[0], value.size());
+        if (got < 0 && errno == ERANGE) continue;
+        if (got < 0) return false;
+        value.resize(static_cast<std::size_t>(got));
+        return true;
+    }
 }
 
 // Writes all of contents, resuming after interruptions and short writes.
@@ -207,56 +258,60 @@ bool writeAll(int descriptor, const std::string& contents) {
     for (std::size_t written = 0; written < contents.size();) {
         const ssize_t chunk = ::write(descriptor, contents.data() + written, contents.size() - written);
         if (chunk < 0 && errno == EINTR) continue;
-        if (chunk <= 0) return false;
+        if (chunk < 0) return false;
+        if (chunk == 0) {
+            errno = ENOSPC;
+            return false;
+        }
         written += static_cast<std::size_t>(chunk);
     }
     return true;
 }
 
-// Makes a rename in folder survive a power loss. A folder that cannot be opened (no descriptor is left, or
-// it may be written but not read) is synced with the whole file system, through the file renamed into it.
-bool syncFolder(const std::string& folder, int file) {
-    const int descriptor = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return syncfs(file) == 0;
-    // Some file systems cannot sync a folder; the rename then stands as it is.
-    const bool synced = fsync(descriptor) == 0 || errno == EINVAL;
-    close(descriptor);
-    return synced;
-}
+std::string reason() { return std::strerror(errno); }
 
 }  // namespace
 
-AtomicFile::AtomicFile(const std::string& name, std::string failure)
-    : target(linkTarget(name)), failureMessage(std::move(failure)) {
+AtomicFile::AtomicFile(const std::string& path, std::string failure)
+    : target(linkTarget(path)), failureMessage(std::move(failure)) {
     // A stream the run was given takes the bytes where it stands, appending if it was opened so.
     if (const int stream = streamOf(target); stream >= 0) {
         descriptor = fcntl(stream, F_DUPFD_CLOEXEC, 0);
-        if (descriptor < 0) fail();
+        if (descriptor < 0) fail(reason());
         return;
     }
     struct stat status;
-    if (stat(name.c_str(), &status) != 0) {
+    if (stat(path.c_str(), &status) != 0) {
         // A missing file is created; a link loop or a path that cannot be searched is a failure.
-        if (errno != ENOENT) fail();
-    } else if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+        if (errno != ENOENT) fail(reason());
+    } else if (S_ISDIR(status.st_mode)) {
+        fail(std::strerror(EISDIR));
+    } else if (!S_ISREG(status.st_mode)) {
         // A device, a FIFO or a terminal takes the bytes in place, as a shell's redirection writes them.
-        descriptor = open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        if (descriptor < 0) fail();
+        descriptor = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (descriptor < 0) fail(reason());
         return;
     }
+    const std::string folderPath = folderOf(target);
+    name = target.substr(folderPath.size());
+    const char* opened = folderPath.empty() ? "." : folderPath.c_str();
+    // Held for the whole write, so that a folder moved or replaced meanwhile cannot split it. One that may be
+    // written but not read still takes a temporary.
+    folder = open(opened, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0 && errno == EACCES) folder = open(opened, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) fail(reason());
     // A file the user may not write stays as it is, as when opening it for writing fails.
-    if (access(target.c_str(), W_OK) != 0 && errno != ENOENT) fail();
-    const std::string folder = folderOf(target);
-    const std::string stem = stemOf(target.substr(folder.size()));
+    if (faccessat(folder, name.c_str(), W_OK, 0) != 0 && errno != ENOENT) fail(reason());
+    const std::string stem = stemOf(name);
     removeDeadTemporaries(folder, stem);
-    const std::string pattern = folder + "." + stem + "." + std::to_string(getpid()) + ".XXXXXX";
+    const std::string pattern = "." + stem + "." + std::to_string(getpid()) + ".XXXXXX";
     const EndingSignalsHeld held;
     std::string made;
-    descriptor = createTemporary(made, pattern);
+    descriptor = createTemporary(folder, made, pattern);
     if (descriptor < 0) {
         // The file itself could be written in place, but not replaced whole without a temporary beside it.
-        if (errno == EACCES && access(target.c_str(), F_OK) == 0) fail(folderNotWritable);
-        fail();
+        if (errno == EACCES && faccessat(folder, name.c_str(), F_OK, 0) == 0) fail(folderNotWritable);
+        fail(reason());
     }
     temporary = made;
 }
@@ -265,10 +320,11 @@ AtomicFile::~AtomicFile() {
     // Removed while it is still locked, so that no cleanup can take it for a dead run's meanwhile.
     if (!temporary.empty()) {
         const EndingSignalsHeld held;
-        unlink(temporary.c_str());
-        untrack(temporary);
+        unlinkat(folder, temporary.c_str(), 0);
+        untrack(folder, temporary);
     }
     if (descriptor >= 0) close(descriptor);
+    if (folder >= 0) close(folder);
 }
 
 void AtomicFile::write(const std::string& contents) {
@@ -276,27 +332,107 @@ void AtomicFile::write(const std::string& contents) {
         pending = contents;
         return;
     }
-    if (!takeOver(descriptor, target) || !writeAll(descriptor, contents)) fail();
+    if (!writeAll(descriptor, contents)) fail(reason());
 #ifdef __linux__
-    // Starts the writing back now; the sync in commit() then waits for all files that started.
+    // Starts the writing back now; the sync in ready() then waits for all files that started.
     sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
+}
+
+void AtomicFile::ready() {
+    if (temporary.empty() || readied) return;
+    struct stat status;
+    if (fstatat(folder, name.c_str(), &status, 0) != 0) {
+        if (errno != ENOENT) fail(reason());
+        const mode_t mask = umask(0);
+        umask(mask);
+        if (fchmod(descriptor, 0666 & ~mask) != 0) fail(reason());
+    } else {
+        // The owner first: a change of owner drops the set-id bits and file capabilities that follow.
+        if (geteuid() == 0 && fchown(descriptor, status.st_uid, status.st_gid) != 0) fail(reason());
+        if (fchmod(descriptor, status.st_mode & 07777) != 0) fail(reason());
+        keepAttributes();
+    }
+    if (fsync(descriptor) != 0) fail(reason());
+    readied = true;
+}
+
+void AtomicFile::keepAttributes() const {
+    // The target is read through a descriptor where it may be read, else (write-only) through its name.
+    const int source = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const auto list = [&](char* buffer, std::size_t size) {
+        return source >= 0 ? flistxattr(source, buffer, size) : listxattr(target.c_str(), buffer, size);
+    };
+    const auto get = [&](const char* attribute, void* buffer, std::size_t size) {
+        return source >= 0 ? fgetxattr(source, attribute, buffer, size)
+                           : getxattr(target.c_str(), attribute, buffer, size);
+    };
+    const auto own = [this](const char* attribute, void* buffer, std::size_t size) {
+        return fgetxattr(descriptor, attribute, buffer, size);
+    };
+    std::vector<std::string> kept, inherited;
+    std::string failed;
+    if (!attributeNames(list, kept) ||
+        !attributeNames([this](char* buffer, std::size_t size) { return flistxattr(descriptor, buffer, size); },
+                        inherited))
+        failed = "unable to read its extended attributes: " + reason();
+    std::string value, present;
+    for (const std::string& attribute : kept) {
+        if (!failed.empty()) break;
+        if (!attributeValue(get, attribute, value)) {
+            failed = "unable to read its extended attribute " + attribute + ": " + reason();
+        } else if (!(attributeValue(own, attribute, present) && present == value) &&
+                   fsetxattr(descriptor, attribute.c_str(), value.data(), value.size(), 0) != 0) {
+            failed = "unable to keep its extended attribute " + attribute + ": " + reason();
+        }
+    }
+    // What the new file got from its folder (a default ACL) and the old one did not have goes; a security
+    // label that the system gives every file stays.
+    for (const std::string& attribute : inherited) {
+        if (!failed.empty()) break;
+        if (std::find(kept.begin(), kept.end(), attribute) != kept.end()) continue;
+        if (fremovexattr(descriptor, attribute.c_str()) != 0 && errno != ENODATA &&
+            attribute.compare(0, 9, "security.") != 0)
+            failed = "unable to remove the extended attribute " + attribute + ": " + reason();
+    }
+    if (source >= 0) close(source);
+    // A replacement without the ACL would let the owning group do what the ACL's mask allowed its users.
+    if (!failed.empty()) fail(failed);
 }
 
 void AtomicFile::commit() {
     if (temporary.empty()) {
         // What the program printed before comes first, should the file be its own output.
         std::cout.flush();
-        if (!writeAll(descriptor, pending)) fail();
+        if (!writeAll(descriptor, pending)) fail(reason());
         return;
     }
-    if (fsync(descriptor) != 0 || rename(temporary.c_str(), target.c_str()) != 0) fail();
+    ready();
+    if (!(onlyNew ? renameWithoutReplacing() : renameat(folder, temporary.c_str(), folder, name.c_str()) == 0))
+        fail(reason());
     {
         const EndingSignalsHeld held;
-        untrack(temporary);
+        untrack(folder, temporary);
         temporary.clear();
     }
-    if (!syncFolder(folderOf(target), descriptor)) fail();
+    // Some file systems cannot sync a folder; the rename then stands as it is. One opened without reading
+    // is synced with its whole file system, through the file renamed into it.
+    if (fsync(folder) != 0 && errno != EINVAL && (errno != EBADF || syncfs(descriptor) != 0)) fail(reason());
+}
+
+void AtomicFile::createOnly() { onlyNew = true; }
+
+bool AtomicFile::renameWithoutReplacing() const {
+    if (renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // File systems without that flag: a second name for the file, which fails where one exists.
+    return linkat(folder, temporary.c_str(), folder, name.c_str(), 0) == 0 &&
+           unlinkat(folder, temporary.c_str(), 0) == 0;
+}
+
+bool AtomicFile::inFolder(int folderDescriptor) const {
+    struct stat mine, other;
+    return folder >= 0 && fstat(folder, &mine) == 0 && fstat(folderDescriptor, &other) == 0 && sameInode(mine, other);
 }
 
 void AtomicFile::ignoreWriteSignals() {

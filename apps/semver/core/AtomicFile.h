@@ -11,10 +11,11 @@ namespace core::semver {
 
 class AtomicFile {
 public:
-    // Gets ready to write the file that `name` points to: creates the temporary beside it, first removing
-    // those that dead runs left for the same file. Throws std::runtime_error `failure` when that file exists
-    // but may not be written, or when the temporary cannot be created (followed by ": " and the reason when
-    // the file may be written but its folder may not).
+    // Gets ready to write the file that `name` points to: opens its folder, in which every later step works
+    // whatever happens to the path meanwhile, and creates the temporary there, first removing those that dead
+    // runs of this user left for the same file. Throws std::runtime_error `failure`, followed by ": " and the
+    // reason, when the folder is missing, when a folder stands in the file's place, when the file exists but
+    // may not be written, or when the temporary cannot be created.
     AtomicFile(const std::string& name, std::string failure);
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -24,11 +25,20 @@ public:
     // Writes `contents` to the temporary and sets them on their way to disk, so that the disk can take
     // several files in one go; a file written in place gets them at commit(). Throws `failure`.
     void write(const std::string& contents);
-    // Waits until the contents are on disk, renames them over the target, which keeps its permissions
-    // and, when root writes it, its owner (a new file gets 0666 less the umask), and syncs the folder (or,
-    // where the folder cannot be opened, its file system), so that the new file survives a power loss.
+    // Gives the contents the target's permissions, extended attributes (its ACL, its security label) and,
+    // when root writes it, its owner (a new file gets 0666 less the umask), and waits until they are on
+    // disk: all that can fail before the target is touched. Throws `failure`; the target is as it was.
+    void ready();
+    // ready() unless done, then renames the contents over the target and syncs the folder (or, where the
+    // folder cannot be read, its file system), so that the new file survives a power loss.
     // Throws `failure`; the target is then as it was, unless only the folder's sync failed.
     void commit();
+#ifndef _WIN32
+    // True when the file is replaced inside the folder open as `folderDescriptor`.
+    bool inFolder(int folderDescriptor) const;
+    // Makes commit() fail, with the target as it is, when a file has appeared in the target's place since.
+    void createOnly();
+#endif
 
     // A write that fails because of a file size limit or a closed pipe is then an error that is reported,
     // not a signal that ends the process.
@@ -44,7 +54,21 @@ private:
     std::string temporary;  // empty when the target is written in place
     std::string pending;    // what commit() writes in place
     std::string failureMessage;
-    int descriptor = -1;  // the temporary's, kept open after the rename for the folder's sync
+#ifndef _WIN32
+    // Gives the temporary the target's extended attributes and takes away those it has that the target has
+    // not; throws `failure` when one cannot be.
+    void keepAttributes() const;
+    // Renames the temporary to the target unless that exists; false (errno set) otherwise.
+    bool renameWithoutReplacing() const;
+
+    std::string name;  // the target's name in its folder
+    int folder = -1;   // the target's folder, opened once
+    bool onlyNew = false;
+#endif
+    // The temporary's, kept open after the rename for the folder's sync. Its lock stays with the new file
+    // until this object goes, so that a run waiting for the old one's lock then waits for the new one.
+    int descriptor = -1;
+    bool readied = false;
 };
 
 }  // namespace core::semver

@@ -106,15 +106,21 @@ void AtomicFile::write(const std::string& contents) {
     if (!writeAll(descriptor, contents)) fail();
 }
 
+void AtomicFile::ready() {
+    if (temporary.empty() || readied) return;
+    if (!FlushFileBuffers(handleOf(descriptor))) fail();
+    const int closing = descriptor;
+    descriptor = -1;
+    if (_close(closing) != 0) fail();
+    readied = true;
+}
+
 void AtomicFile::commit() {
     if (temporary.empty()) {
         if (!writeAll(descriptor, pending)) fail();
         return;
     }
-    if (!FlushFileBuffers(handleOf(descriptor))) fail();
-    const int closing = descriptor;
-    descriptor = -1;
-    if (_close(closing) != 0) fail();
+    ready();
     // Renames within one folder replace the old file in one step; write-through returns once it is on disk.
     if (!MoveFileExW(widePath(temporary).c_str(), widePath(target).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))

@@ -12,7 +12,8 @@
 // Windows locks byte ranges of files, not folders, and version.xml itself is replaced on each
 // write. So the folder is stood for by a named mutex, whose name comes from the folder's final path:
 // every way of naming one folder (relative, short names, links, another letter case) meets in it.
-// The system releases it when its holder ends, however it ends, and it leaves nothing on disk.
+// The system releases it when its holder ends, however it ends, and it leaves nothing on disk. The folder is
+// held open without sharing its deletion, so that it cannot be moved away or replaced while the run works in it.
 
 namespace core::semver {
 
@@ -22,19 +23,14 @@ namespace {
 constexpr const char* heldText = "another run holds this folder";
 constexpr const char* refusedText = "the system refused the folder's lock";
 
-// The folder's path as the file system resolves it; empty when the folder cannot be opened.
-std::wstring finalPath(const std::string& folder) {
-    const HANDLE handle =
-        CreateFileW(widePath(folder).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return {};
+// The folder's path as the file system resolves it through `handle`; empty when it cannot be resolved.
+std::wstring finalPath(HANDLE handle) {
     std::wstring path(MAX_PATH, L'\0');
     DWORD length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
     if (length >= path.size()) {
         path.resize(length);
         length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
     }
-    CloseHandle(handle);
     path.resize(length < path.size() ? length : 0);
     return path;
 }
@@ -57,23 +53,37 @@ std::wstring mutexName(const std::wstring& path) {
 FolderLock::FolderLock(const std::string& fileName, std::chrono::milliseconds patience) {
     const std::string target = linkTarget(fileName);
     const auto slash = target.find_last_of("/\\");
-    const std::wstring path = finalPath(slash == std::string::npos ? "." : target.substr(0, slash + 1));
+    const std::string folderPath = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const HANDLE opened = CreateFileW(widePath(folderPath).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return;
+    folder = opened;
+    const std::wstring path = finalPath(opened);
     if (path.empty()) return;
     const HANDLE handle = CreateMutexW(nullptr, FALSE, mutexName(path).c_str());
-    if (handle == nullptr) throw std::runtime_error(refusedText);
+    if (handle == nullptr) {
+        CloseHandle(opened);
+        throw std::runtime_error(refusedText);
+    }
     // An abandoned mutex is one whose holder died: the folder is free.
     const DWORD waited = WaitForSingleObject(handle, static_cast<DWORD>(patience.count()));
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
         CloseHandle(handle);
+        CloseHandle(opened);
         throw std::runtime_error(heldText);
     }
     mutex = handle;
 }
 
 FolderLock::~FolderLock() {
-    if (mutex == nullptr) return;
-    ReleaseMutex(mutex);
-    CloseHandle(mutex);
+    if (mutex != nullptr) {
+        ReleaseMutex(mutex);
+        CloseHandle(mutex);
+    }
+    if (folder != nullptr) CloseHandle(folder);
 }
+
+// The folder, held open since the lock, cannot have been moved or replaced.
+void FolderLock::confirm(AtomicFile&) const {}
 
 }  // namespace core::semver

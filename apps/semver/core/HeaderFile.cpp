@@ -94,7 +94,9 @@ HeaderFile::HeaderFile(SemVer* semVer) : semVer(semVer) {}
 
 HeaderFile::~HeaderFile() = default;
 
-void HeaderFile::write(const std::string& fileName) const {
+void HeaderFile::write(const std::string& fileName) const { prepare(fileName)->commit(); }
+
+std::unique_ptr<AtomicFile> HeaderFile::prepare(const std::string& fileName) const {
     const VersionData data = semVer->data;
     const std::string date = dateText(data.buildDate);
     const std::string shortVersion = std::to_string(data.major) + "." + std::to_string(data.minor);
@@ -128,10 +130,10 @@ void HeaderFile::write(const std::string& fileName) const {
          << "static constexpr size_t patchNumber = " << counter(data.patch) << ";\n"
          << "static constexpr size_t buildNumber = " << counter(data.build) << ";\n"
          << rule << "}      // namespace version\n";
-    AtomicFile file(fileName, "unable to create header file");
+    auto file = std::make_unique<AtomicFile>(fileName, "unable to create header file");
     // Its line ends are the record's, so that both files look alike to the repository that holds them.
-    file.write(withLineEnds(text.str(), semVer->lineEnd));
-    file.commit();
+    file->write(withLineEnds(text.str(), semVer->lineEnd));
+    return file;
 }
 
 }  // namespace core::semver

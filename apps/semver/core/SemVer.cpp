@@ -4,10 +4,33 @@
 #include <iostream>
 #include <system_error>
 
+#include "core/AtomicFile.h"
+#include "core/FolderLock.h"
 #include "core/HeaderFile.h"
 #include "core/XmlFile.h"
 
 namespace core::semver {
+
+namespace {
+
+constexpr const char* saveFailure = "unable to save version file: ";
+constexpr const char* headerFailure = "unable to write header file: ";
+
+// Runs step; false when it failed, after the line of prefix and the failure's message on stderr (the version
+// file's own steps have printed theirs already, and say so by `printed`).
+template <typename Step>
+bool succeeded(const char* prefix, Step step, bool printed = false) {
+    try {
+        step();
+        return true;
+    } catch (const std::exception& error) {
+        if (!printed) std::cerr << prefix << error.what() << std::endl;
+    } catch (...) {
+    }
+    return false;
+}
+
+}  // namespace
 
 SemVer::~SemVer() = default;
 
@@ -39,16 +62,29 @@ void SemVer::load() {
     }
 }
 
-void SemVer::save() {
-    try {
-        const XmlFile file(this);
-        if (keepOldFile) file.keepAsBackup(fileName);
-        file.save(fileName);
-        loaded = true;
-        keepOldFile = false;
-    } catch (...) {
-        loaded = false;
-    }
+void SemVer::save() { save(nullptr, false); }
+
+bool SemVer::save(const FolderLock* lock, bool withHeader) {
+    loaded = false;
+    std::unique_ptr<AtomicFile> record, header;
+    const bool recordPrepared = succeeded(
+        saveFailure,
+        [&] {
+            const XmlFile file(this);
+            if (keepOldFile) file.keepAsBackup(fileName);
+            record = file.prepare(fileName);
+        },
+        true);
+    const bool headerPrepared =
+        !withHeader || succeeded(headerFailure, [&] { header = HeaderFile(this).prepare(headerFileName); });
+    if (!recordPrepared || !headerPrepared) return false;
+    if (!succeeded(saveFailure, [&] { record->ready(); })) return false;
+    if (header && !succeeded(headerFailure, [&] { header->ready(); })) return false;
+    if (lock && !succeeded(saveFailure, [&] { lock->confirm(*record); })) return false;
+    if (!succeeded(saveFailure, [&] { record->commit(); })) return false;
+    loaded = true;
+    keepOldFile = false;
+    return !header || succeeded(headerFailure, [&] { header->commit(); });
 }
 
 bool SemVer::writeHeader() {

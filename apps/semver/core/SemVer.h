@@ -10,6 +10,8 @@
 
 namespace core::semver {
 
+class FolderLock;
+
 class SemVer {
 public:
     virtual ~SemVer();
@@ -29,6 +31,11 @@ public:
     // version.xml.bak, version.xml.bak.1, ...;
     // loaded tells whether it worked. Never throws.
     void save();
+    // save(), and with `withHeader` version.h from the same values. Both files are written and made ready
+    // before either replaces its old one, and neither does unless both can, so that no raise goes without its
+    // header; `lock`, when given, confirms that the record goes where it was locked. Never throws; false,
+    // after a line on stderr for each failure, when anything failed. loaded tells whether the record was saved.
+    bool save(const FolderLock* lock, bool withHeader);
     // Writes version.h from data. Never throws; false (after a line on stderr) when it failed.
     bool writeHeader();
 

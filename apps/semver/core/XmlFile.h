@@ -2,11 +2,13 @@
 // Reads and writes version.xml: the eight values of a SemVer object's data as an element tree.
 // Lives for one operation; every failure leaves one line on stderr and a std::runtime_error for the caller.
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 namespace core::semver {
 
+class AtomicFile;
 class SemVer;
 
 class XmlFile {
@@ -27,6 +29,8 @@ public:
     void load(const std::string& fileName);
     // Replaces the file with data's values, or throws "unable to save version file" and leaves it as it was.
     void save(const std::string& fileName) const;
+    // save up to its last step: the file written but not yet committed.
+    std::unique_ptr<AtomicFile> prepare(const std::string& fileName) const;
     // Keeps a file that failed to load before a save replaces it, under the first free name of fileName + ".bak",
     // ".bak.1", ".bak.2", ..., saying so on stderr: a copy, or the file itself moved there when it may not be
     // read. Throws "unable to save version file" when it cannot be kept.

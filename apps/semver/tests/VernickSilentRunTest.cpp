@@ -56,12 +56,12 @@ TEST_P(VernickSwitchTest, RaisesTheNamedCountersAndTheBuild) {
 INSTANTIATE_TEST_SUITE_P(SilentRuns, VernickSwitchTest, testing::ValuesIn(switches),
                          [](const testing::TestParamInfo<Switches>& info) { return std::string(info.param.name); });
 
-TEST_F(VernickSilentRunTest, FailedHeaderEndsWithMinusOneAfterTheSave) {
+TEST_F(VernickSilentRunTest, FailedHeaderEndsWithMinusOneAndKeepsTheRecord) {
     std::filesystem::create_directory(dir.file("version.h"));
 
     const testsupport::Finished finished = run({"-s", "-r"});
     EXPECT_EQ(finished.status, 255);
-    expectSavedWithRunDate(raisedXml);
+    EXPECT_EQ(dir.read("version.xml"), storedXml);
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("version.h")));
 }
 
@@ -225,6 +225,9 @@ TEST_F(VernickSilentRunTest, KeepsTheLineEndsOfTheRecord) {
         {"CR LF", crlf(lf), "", "\r\n"},
         {"CR LF first, then LF", crlf(firstLine) + rest, "", "\r\n"},
         {"LF first, then CR LF", firstLine + crlf(rest), "", "\n"},
+        // The line feed decides, not a carriage return further before it.
+        {"CR alone first, then LF", replaced(firstLine, "\n", "\r") + rest, "", "\n"},
+        {"CR LF after a byte-order mark", "\xEF\xBB\xBF" + crlf(lf), "", "\r\n"},
         {"LF over a CR LF header", lf, crlf(testsupport::storedHeader), "\n"},
         {"CR LF over an LF header", crlf(lf), testsupport::storedHeader, "\r\n"},
         // No line feed to go by: a new file's.

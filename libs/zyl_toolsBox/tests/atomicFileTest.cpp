@@ -15,6 +15,7 @@
 
 #include "expectError.h"
 #include "fileStatus.h"
+#include "systemReasons.h"
 #include "ScratchFolder.h"
 #include "zyl_toolsBox/atomicFile.h"
 
@@ -46,10 +47,10 @@ bool isFifo(const std::string& path) {
     return lstat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
 }
 
-// Runs `step` and checks that it fails with the file's own message.
+// Runs `step` and checks that it fails with the file's own message and the system's reason.
 template <typename Step>
-void expectFailure(Step step) {
-    expectError<std::runtime_error>(step, "Unable to write test file");
+void expectFailure(Step step, const std::string& reason) {
+    expectError<std::runtime_error>(step, ("Unable to write test file: " + reason).c_str());
 }
 
 }  // namespace
@@ -113,14 +114,14 @@ TEST(atomicFile, createsTheMissingTargetOfADanglingLink) {
 
 TEST(atomicFile, failsInAMissingFolder) {
     ScratchFolder folder;
-    expectFailure([&] { atomicFile(folder.file("missing/data.txt"), "Unable to write test file"); });
+    expectFailure([&] { atomicFile(folder.file("missing/data.txt"), "Unable to write test file"); }, reasons::missing);
     EXPECT_TRUE(folder.names().empty());
 }
 
 TEST(atomicFile, failsOverAFolderAndRemovesItsTemporary) {
     ScratchFolder folder;
     ASSERT_EQ(mkdir(folder.file("data.txt").c_str(), 0755), 0);
-    expectFailure([&] { replace(folder.file("data.txt"), "new"); });
+    expectFailure([&] { replace(folder.file("data.txt"), "new"); }, reasons::isAFolder);
     EXPECT_EQ(folder.names(), names{"data.txt"});
 }
 
@@ -169,7 +170,7 @@ TEST(atomicFile, failsOnALinkLoop) {
     ScratchFolder folder;
     ASSERT_EQ(symlink("b", folder.file("a").c_str()), 0);
     ASSERT_EQ(symlink("a", folder.file("b").c_str()), 0);
-    expectFailure([&] { replace(folder.file("a"), "new"); });
+    expectFailure([&] { replace(folder.file("a"), "new"); }, reasons::linkLoop);
     EXPECT_EQ(folder.names(), (names{"a", "b"}));
 }
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "systemReasons.h"
 #include "expectError.h"
 #include "platformText.h"
 #include "ScratchFolder.h"
@@ -126,7 +127,8 @@ TEST(iniFile, saveIntoAMissingFolderThrowsAndKeepsTheStore) {
     ScratchFolder folder;
     iniFile file;
     file.setValue("s", "k", "v");
-    expectError<std::runtime_error>([&] { file.save(folder.file("missing/app.conf")); }, "Unable to create conf file");
+    expectError<std::runtime_error>([&] { file.save(folder.file("missing/app.conf")); },
+                                    withReason("Unable to create conf file", reasons::missing).c_str());
     EXPECT_EQ(file.sections(), (sectionMap{{"s", {{"k", "v"}}}}));
     EXPECT_TRUE(folder.names().empty());
 }

@@ -5,6 +5,7 @@
    "syncfs D" for a sync of the whole file system of device D; a file's own sync is left out. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <libgen.h>
 #include <limits.h>
 #include <stdio.h>
@@ -27,17 +28,29 @@ static void logLine(const char* line) {
 typedef int (*renameCall)(const char*, const char*);
 typedef int (*syncCall)(int);
 
-int rename(const char* from, const char* to) {
-    REAL("rename", renameCall);
-    const int result = real(from, to);
+typedef int (*renameAtCall)(int, const char*, int, const char*);
+
+static void logRename(int toFolder, const char* to) {
     char copy[PATH_MAX];
     struct stat folder;
     snprintf(copy, sizeof copy, "%s", to);
-    if (result == 0 && stat(dirname(copy), &folder) == 0) {
-        char line[64];
-        snprintf(line, sizeof line, "rename %lu:%lu\n", (unsigned long)folder.st_dev, (unsigned long)folder.st_ino);
-        logLine(line);
-    }
+    if (fstatat(toFolder, dirname(copy), &folder, 0) != 0) return;
+    char line[64];
+    snprintf(line, sizeof line, "rename %lu:%lu\n", (unsigned long)folder.st_dev, (unsigned long)folder.st_ino);
+    logLine(line);
+}
+
+int rename(const char* from, const char* to) {
+    REAL("rename", renameCall);
+    const int result = real(from, to);
+    if (result == 0) logRename(AT_FDCWD, to);
+    return result;
+}
+
+int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+    REAL("renameat", renameAtCall);
+    const int result = real(fromFolder, from, toFolder, to);
+    if (result == 0) logRename(toFolder, to);
     return result;
 }
 

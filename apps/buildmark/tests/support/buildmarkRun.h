@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "systemReasons.h"
 
 // Inline, so that the other tests' constants built from these at start-up find them made, whatever
 // order the linker puts the files in.
@@ -53,6 +54,13 @@ inline const std::string confNotRead = "Unable to open conf file\n";
 inline const std::string confNotRegular = "Unable to open conf file: appVersion.conf is not a regular file\n";
 inline const std::string confNotWritten = "Unable to create conf file\n";
 inline const std::string headerNotWritten = "Unable to write header file\n";
+// The same two lines with the system's reason.
+inline std::string confNotWrittenFor(const std::string& reason) {
+    return withReason("Unable to create conf file", reason) + "\n";
+}
+inline std::string headerNotWrittenFor(const std::string& reason) {
+    return withReason("Unable to write header file", reason) + "\n";
+}
 inline const std::string answerNotANumber = "invalid stoi argument\n";
 inline const std::string answerOutOfRange = "stoi argument out of range\n";
 inline const std::string answerTooLong = "Answer too long: more than 16 MiB without a line end\n";

@@ -26,6 +26,7 @@
 #include "Outcome.h"
 #include "ScratchFolder.h"
 #include "fileStatus.h"
+#include "systemReasons.h"
 #include "core/HeaderFile.h"
 #include "core/SemVer.h"
 #include "core/XmlFile.h"
@@ -42,18 +43,20 @@ struct Writer {
     const char* name;
     const char* fileName;
     void (*write)(SemVer& record, const std::string& path);
-    const char* firstLine;    // how a written file starts
-    std::string failureLine;  // what a failure writes on stderr
-    std::string thrown;       // the message a failure throws
+    const char* firstLine;                                  // how a written file starts
+    std::string (*failureLine)(const std::string& reason);  // what a failure writes on stderr
+    std::string (*thrown)(const std::string& reason);       // the message a failure throws
 };
 
 void PrintTo(const Writer& writer, std::ostream* out) { *out << writer.name; }
 
 const Writer writers[] = {
     {"XmlFile", "version.xml", [](SemVer& record, const std::string& path) { XmlFile(&record).save(path); },
-     "<Zyl_semver Version=\"1.0.0\">\n", xmlNotSaved, "unable to save version file"},
+     "<Zyl_semver Version=\"1.0.0\">\n", xmlNotSavedFor,
+     [](const std::string&) { return std::string("unable to save version file"); }},
     {"HeaderFile", "version.h", [](SemVer& record, const std::string& path) { HeaderFile(&record).write(path); },
-     "// File created automatically. Do not modify it.\n", "", "unable to create header file"},
+     "// File created automatically. Do not modify it.\n", [](const std::string&) { return std::string(); },
+     [](const std::string& reason) { return "unable to create header file: " + reason; }},
 };
 
 const std::string oldContent = "old content\n";
@@ -100,8 +103,10 @@ protected:
         writeAndExit(folder.file(name()));
     }
 
-    // What a death test's child prints when the write fails as a failed open does.
-    std::string failurePattern() const { return GetParam().failureLine + "thrown: " + GetParam().thrown; }
+    // What a death test's child prints when the write fails for the system's reason.
+    std::string failurePattern(const std::string& reason) const {
+        return GetParam().failureLine(reason) + "thrown: " + GetParam().thrown(reason);
+    }
 
     bool startsAsWritten(const std::string& content) const { return content.rfind(GetParam().firstLine, 0) == 0; }
 
@@ -163,20 +168,20 @@ TEST_P(FileReplacement, DanglingLinkCreatesItsTarget) {
 
 TEST_P(FileReplacement, MissingFolderFailsAndCreatesNothing) {
     const Outcome outcome = write(folder.file("missing/") + name());
-    EXPECT_EQ(GetParam().thrown, outcome.thrown);
-    EXPECT_EQ(GetParam().failureLine, outcome.errorStream);
+    EXPECT_EQ(GetParam().thrown(reasons::missing), outcome.thrown);
+    EXPECT_EQ(GetParam().failureLine(reasons::missing), outcome.errorStream);
     EXPECT_TRUE(folder.names().empty());
 }
 
 TEST_P(FileReplacement, FolderInTheWayIsLeftAlone) {
     ASSERT_TRUE(std::filesystem::create_directory(folder.file(name())));
-    EXPECT_EQ(GetParam().thrown, write(folder.file(name())).thrown);
+    EXPECT_EQ(GetParam().thrown(reasons::isAFolder), write(folder.file(name())).thrown);
     EXPECT_EQ(std::vector<std::string>{name()}, folder.names());
 }
 
 TEST_P(FileReplacement, WriteErrorKeepsTheOldFile) {
     folder.write(name(), oldContent);
-    EXPECT_EXIT(writeUnderSizeLimit(), testing::ExitedWithCode(1), failurePattern());
+    EXPECT_EXIT(writeUnderSizeLimit(), testing::ExitedWithCode(1), failurePattern(reasons::tooLarge));
     EXPECT_EQ(oldContent, folder.read(name()));
     EXPECT_EQ(std::vector<std::string>{name()}, folder.names());
 }
@@ -185,7 +190,7 @@ TEST_P(FileReplacement, ReadOnlyFileIsLeftAlone) {
     folder.write(name(), oldContent);
     ASSERT_EQ(0, chmod(folder.file(name()).c_str(), 0444));
     ASSERT_EQ(0, chmod(folder.path().c_str(), 0777));
-    EXPECT_EXIT(writeAsAnotherUser(), testing::ExitedWithCode(1), failurePattern());
+    EXPECT_EXIT(writeAsAnotherUser(), testing::ExitedWithCode(1), failurePattern(reasons::denied));
     EXPECT_EQ(oldContent, folder.read(name()));
     EXPECT_EQ(0444u, permissions(folder.file(name())));
     EXPECT_EQ((std::vector<std::string>{"control", name()}), folder.names());
@@ -219,7 +224,7 @@ TEST_P(FileReplacement, FifoIsWrittenInPlace) {
 TEST_P(FileReplacement, LinkLoopFails) {
     ASSERT_EQ(0, symlink("loop", folder.file(name()).c_str()));
     ASSERT_EQ(0, symlink(name(), folder.file("loop").c_str()));
-    EXPECT_EQ(GetParam().thrown, write(folder.file(name())).thrown);
+    EXPECT_EQ(GetParam().thrown(reasons::linkLoop), write(folder.file(name())).thrown);
     EXPECT_EQ((std::vector<std::string>{"loop", name()}), folder.names());
 }
 

@@ -36,11 +36,12 @@ std::string tryLock(const std::string& fileName, std::chrono::milliseconds patie
 
 TEST(FolderLock, ASecondHolderGivesUpAfterItsPatience) {
     ScratchFolder folder;
+    folder.write("version.xml", "");
     FolderLock first(folder.file("version.xml"), 0ms);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(tryLock(folder.file("version.xml"), 100ms), heldMessage);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
-    EXPECT_TRUE(folder.names().empty()) << "no lock file";
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"version.xml"}) << "no lock file";
 }
 
 TEST(FolderLock, IsFreeAgainOnceReleased) {
@@ -52,6 +53,7 @@ TEST(FolderLock, IsFreeAgainOnceReleased) {
 // The holder takes and releases the lock on one thread, as a run does.
 TEST(FolderLock, WaitsForAHolderThatLetsGo) {
     ScratchFolder folder;
+    folder.write("version.xml", "");
     std::promise<void> taken;
     std::thread holder([&] {
         FolderLock first(folder.file("version.xml"), 0ms);
@@ -72,15 +74,17 @@ TEST(FolderLock, LocksNothingWhereThereIsNoFolder) {
 // Windows gives a started process no handle that was not made inheritable, which the lock's is not.
 TEST(FolderLock, IsNotKeptByAProcessTheHolderStarted) {
     ScratchFolder folder;
+    folder.write("version.xml", "");
     auto first = std::make_unique<FolderLock>(folder.file("version.xml"), 0ms);
     const testsupport::ChildProcess child({{"sleep", "60"}});
     first.reset();
     EXPECT_EQ(tryLock(folder.file("version.xml"), 0ms), "");
 }
 
-TEST(FolderLock, LocksTheFolderALinkedFileIsIn) {
+TEST(FolderLock, LocksTheFileALinkPointsTo) {
     ScratchFolder folder;
     ASSERT_EQ(mkdir(folder.file("shared").c_str(), 0755), 0);
+    folder.write("shared/version.xml", "");
     ASSERT_EQ(mkdir(folder.file("project").c_str(), 0755), 0);
     ASSERT_EQ(symlink("../shared/version.xml", folder.file("project/version.xml").c_str()), 0);
     FolderLock first(folder.file("shared/version.xml"), 0ms);

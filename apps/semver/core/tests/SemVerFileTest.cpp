@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "FailureLines.h"
+#include "FolderContents.h"
 #include "Outcome.h"
 #include "ScratchFolder.h"
 #include "VersionValues.h"
+#include "systemReasons.h"
 #include "core/SemVer.h"
 
 using testsupport::ScratchFolder;
@@ -68,7 +70,7 @@ TEST_F(SemVerInScratchFolder, LoadThenSaveSetsLoaded) {
 TEST_F(SemVerInScratchFolder, MissingFileFailsQuietlyAndNeedsNoBackup) {
     record.loaded = true;
     const VersionData before = record.data;
-    EXPECT_EQ(xmlNotLoaded, errorsOf(&SemVer::load));
+    EXPECT_EQ(xmlMissing, errorsOf(&SemVer::load));
     EXPECT_FALSE(record.loaded);
     EXPECT_EQ(before, record.data);
 
@@ -83,8 +85,37 @@ TEST_F(SemVerInScratchFolder, FailedSaveClearsLoaded) {
     ASSERT_TRUE(record.loaded);
     std::filesystem::remove(folder.file("version.xml"));
     std::filesystem::create_directory(folder.file("version.xml"));
-    EXPECT_EQ(xmlNotSaved, errorsOf(&SemVer::save));
+    EXPECT_EQ(xmlNotSavedFor(reasons::isAFolder), errorsOf(&SemVer::save));
     EXPECT_FALSE(record.loaded);
+}
+
+// With the header, neither file is replaced unless both can be: a raise without its header would be a build
+// number that no build carries, a header without its raise one that the next run hands out again.
+TEST_F(SemVerInScratchFolder, SaveWithTheHeaderReplacesBothOrNeither) {
+    const struct {
+        const char* name;
+        const char* folderInPlaceOf;
+        std::string err;
+    } cases[] = {
+        {"record fails", "version.xml", xmlNotSavedFor(reasons::isAFolder)},
+        {"header fails", "version.h", versionHeaderNotWrittenFor(reasons::isAFolder)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : folder.names()) std::filesystem::remove_all(folder.file(name));
+        folder.write("version.xml", validFile);
+        folder.write("version.h", "old header\n");
+        std::filesystem::remove(folder.file(c.folderInPlaceOf));
+        std::filesystem::create_directory(folder.file(c.folderInPlaceOf));
+        const testsupport::FolderContents before = testsupport::contentsOf(folder.path());
+        record.loaded = true;
+        record.data.build = 99;
+        bool saved = true;
+        EXPECT_EQ(c.err, outcomeOf([&] { saved = record.save(nullptr, true); }).errorStream);
+        EXPECT_FALSE(saved);
+        EXPECT_FALSE(record.loaded);
+        EXPECT_EQ(before, testsupport::contentsOf(folder.path()));
+    }
 }
 
 struct Unloadable {
@@ -191,7 +222,8 @@ TEST_F(SemVerInScratchFolder, FailedHeaderSaysSoAndReportsIt) {
         SCOPED_TRACE(loaded ? "loaded" : "not loaded");
         record.loaded = loaded;
         bool written = true;
-        EXPECT_EQ(versionHeaderNotWritten, outcomeOf([&] { written = record.writeHeader(); }).errorStream);
+        EXPECT_EQ(versionHeaderNotWrittenFor(reasons::isAFolder),
+                  outcomeOf([&] { written = record.writeHeader(); }).errorStream);
         EXPECT_FALSE(written);
         EXPECT_EQ(loaded, record.loaded);
     }
