@@ -18,7 +18,7 @@ const Case decodings[] = {
     {"ascii", "Acme Ltd", L"Acme Ltd"},
     {"twoBytesAreOneCharacter", "Zo\xc3\xab \xc2\xa9", L"Zo\u00eb \u00a9"},
     {"threeBytes", "\xe2\x82\xac 5", L"\u20ac 5"},
-    {"beyondSixteenBitsIsASurrogatePair", "a\xf0\x9f\x9a\x80" "b", L"a\xd83d\xde80" L"b"},
+    {"beyondSixteenBitsIsASurrogatePair", "a\xf0\x9f\x9a\x80!", L"a\xd83d\xde80!"},
     {"latin1ByteIsNoCharacter", "Caf\xe9", L"Caf\ufffd"},
     {"overlongSlashIsNoCharacter", "\xc0\xaf", L"\ufffd\ufffd"},
     {"cutSequenceAtTheEnd", "ab\xe2\x82", L"ab\ufffd"},
@@ -48,5 +48,5 @@ TEST(TextBytesEncoding, StoresWhatIsShownAsUtf8) {
 
 // A lone surrogate, which a control may hold but no UTF-8 can, is stored as U+FFFD rather than lost.
 TEST(TextBytesEncoding, StoresALoneSurrogateAsTheReplacementCharacter) {
-    EXPECT_EQ(TextBytes::encoded(wxString(L"a\xd83d" L"b")), "a\xef\xbf\xbd" "b");
+    EXPECT_EQ(TextBytes::encoded(wxString(L"a\xd83d!")), "a\xef\xbf\xbd!");
 }
