@@ -159,7 +159,7 @@ for generator in "Unix Makefiles" Ninja; do
   if cmake --build "$b" >"$b.log" 2>&1; then
     fail "$g tree: a configuration that Buildmark cannot read built"
   fi
-  for part in "Unable to open conf file" "one-version/appVersion.h: \"$prefix/bin/Buildmark -i -f"; do
+  for part in "Unable to open conf file" "one-version/appVersion.h: $prefix/bin/Buildmark failed with status"; do
     grep -qF "$part" "$b.log" || { cat "$b.log"; fail "$g tree: the failed step does not say \"$part\""; }
   done
 

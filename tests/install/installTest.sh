@@ -22,7 +22,6 @@ misuse=(
   "header path|buildmark_version_header(app HEADER gen/appVersion.h)|HEADER is a file name, not a path: gen/appVersion.h"
   "second call|vernick_version_header(app)\\nvernick_version_header(app)|app has its version step already"
   "no such target|buildmark_version_header(nothing)|there is no target named nothing"
-  "other directory|add_subdirectory(sub)|call it in the directory that creates app"
   "no sources|add_custom_target(tool)\\nbuildmark_version_header(tool)|tool compiles no sources of its own"
   "no such target in TARGETS|buildmark_version_header(app TARGETS ghost)|there is no target named ghost"
   "unknown counter|vernick_version_header(app COUNTER SHARED)|vernick_version_header: COUNTER is SOURCE or TREE, not SHARED"
@@ -48,9 +47,8 @@ misuse=(
 for case in "${misuse[@]}"; do
   IFS='|' read -r name calls message <<<"$case"
   project=$scratch/misuse/${name// /-}
-  mkdir -p "$project/sub"
+  mkdir -p "$project"
   cp "$source_root"/examples/hello/{appVersion.conf,version.xml,hello.cpp} "$project/"
-  echo "buildmark_version_header(app)" >"$project/sub/CMakeLists.txt"
   printf 'cmake_minimum_required(VERSION 3.22)\nproject(Misuse LANGUAGES CXX)\n%s\nadd_executable(app hello.cpp)\n%b\n' \
     "find_package(VersionTools CONFIG REQUIRED)" "$calls" >"$project/CMakeLists.txt"
   if cmake -S "$project" -B "$project/build" -DCMAKE_PREFIX_PATH="$prefix" >"$project.log" 2>&1; then

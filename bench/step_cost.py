@@ -1,0 +1,159 @@
+"""What the CMake version step costs a build: generated projects of growing size, with and without the step.
+
+Each project is one executable of N sources, each including <string>, <vector>, <map>, <iostream> and a local
+header of its own; main.cpp prints the build number. With the step it comes from
+buildmark_version_header(app); without it from a fixed header. A row times, with each generator, a full build
+of a fresh build tree and the build after one source has changed (its median over a few changes).
+
+  step_cost.py --prefix PREFIX --work FOLDER [--sizes 30 300 3000] [--jobs 6] [--project SOURCE CMAKE_ARGS...]
+
+--project adds a real project (its CMakeLists.txt must call buildmark_version_header where VT_STEP is on, and
+a file to change is given with --touch).
+"""
+
+import argparse
+import shutil
+import statistics
+import subprocess
+import time
+from pathlib import Path
+
+GENERATORS = ["Ninja", "Unix Makefiles"]
+CHANGES = 5  # one-source rebuilds per row, of which the median is shown
+
+SOURCE = """#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "local{i}.h"
+
+int part{i}() {{
+    std::map<std::string, std::vector<int>> table;
+    table["part"].push_back(LOCAL{i});
+    std::cout << table.size();
+    return static_cast<int>(table["part"].size());
+}}
+"""
+
+MAIN = """#include <cstdio>
+
+#include "appVersion.h"
+
+int main() {{ std::printf("%d\\n", BUILD_NUMBER); }}
+"""
+
+CMAKE = """cmake_minimum_required(VERSION 3.20)
+project(StepCost LANGUAGES CXX)
+file(GLOB parts parts/*.cpp)
+add_executable(app main.cpp ${{parts}})
+target_include_directories(app PRIVATE parts)
+if(VT_STEP)
+  find_package(VersionTools CONFIG REQUIRED COMPONENTS Buildmark)
+  buildmark_version_header(app)
+else()
+  target_include_directories(app PRIVATE fixed)
+endif()
+"""
+
+
+def make_project(folder: Path, sources: int, conf: Path) -> Path:
+    """Writes a project of `sources` sources under folder; returns the source that one-source rebuilds change."""
+    shutil.rmtree(folder, ignore_errors=True)
+    (folder / "parts").mkdir(parents=True)
+    (folder / "fixed").mkdir()
+    for i in range(sources):
+        (folder / "parts" / f"part{i}.cpp").write_text(SOURCE.format(i=i))
+        (folder / "parts" / f"local{i}.h").write_text(f"#define LOCAL{i} {i}\n")
+    (folder / "main.cpp").write_text(MAIN.format())
+    (folder / "fixed" / "appVersion.h").write_text("#define BUILD_NUMBER 0\n")
+    (folder / "CMakeLists.txt").write_text(CMAKE.format())
+    shutil.copy(conf, folder / "appVersion.conf")
+    return folder / "parts" / "part0.cpp"
+
+
+def timed(command: list) -> float:
+    start = time.monotonic()
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
+    return time.monotonic() - start
+
+
+def measure(source: Path, build: Path, generator: str, touch: Path, jobs: int, options: list) -> tuple:
+    """The full build's time and the median time of one-source rebuilds, in seconds."""
+    shutil.rmtree(build, ignore_errors=True)
+    subprocess.run(["cmake", "-S", source, "-B", build, "-G", generator, "-DCMAKE_BUILD_TYPE=Debug"] + options,
+                   check=True, stdout=subprocess.DEVNULL)
+    build_command = ["cmake", "--build", build, "-j", str(jobs)]
+    full = timed(build_command)
+    original = touch.read_bytes()
+    rebuilds = []
+    for change in range(CHANGES):
+        touch.write_bytes(original + f"\n// change {change}\n".encode())
+        rebuilds.append(timed(build_command))
+    touch.write_bytes(original)
+    timed(build_command)
+    return full, statistics.median(rebuilds)
+
+
+def row(name: str, source: Path, work: Path, touch: Path, jobs: int, prefix: Path, extra: list) -> list:
+    cells = []
+    for generator in GENERATORS:
+        build = work / f"build-{generator.replace(' ', '')}"
+        without = measure(source, build, generator, touch, jobs, extra + ["-DVT_STEP=OFF"])
+        with_step = measure(source, build, generator, touch, jobs,
+                            extra + ["-DVT_STEP=ON", f"-DCMAKE_PREFIX_PATH={prefix}"])
+        cells.append((generator, without, with_step))
+        print(f"{name} {generator}: full {without[0]:.2f} s / {with_step[0]:.2f} s, "
+              f"one source {without[1]:.2f} s / {with_step[1]:.2f} s", flush=True)
+    return cells
+
+
+def markdown(rows: list, jobs: int) -> str:
+    lines = [
+        "## The CMake version step in a build",
+        "",
+        f"`bench/step_cost.py`: a full build of a fresh build tree and the build after one source has changed "
+        f"(median of {CHANGES}), `-j {jobs}`, Debug, without and with `buildmark_version_header(app)`. Each "
+        "source includes `<string>`, `<vector>`, `<map>`, `<iostream>` and a header of its own.",
+        "",
+        "| Project | Generator | Full build without | with | × | One source without | with | × |",
+        "|---|---|---|---|---|---|---|---|",
+    ]
+    for name, cells in rows:
+        for generator, without, with_step in cells:
+            lines.append(f"| {name} | {generator} | {without[0]:.2f} s | {with_step[0]:.2f} s | "
+                         f"{with_step[0] / without[0]:.2f}× | {without[1]:.2f} s | {with_step[1]:.2f} s | "
+                         f"{with_step[1] / without[1]:.2f}× |")
+    return "\n".join(lines) + "\n"
+
+
+def main() -> None:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--prefix", type=Path, required=True, help="where the tools are installed")
+    parser.add_argument("--work", type=Path, required=True)
+    parser.add_argument("--conf", type=Path, default=Path(__file__).resolve().parent.parent / "examples" / "hello"
+                        / "appVersion.conf")
+    parser.add_argument("--sizes", type=int, nargs="*", default=[30, 300, 3000])
+    parser.add_argument("--jobs", type=int, default=6)
+    parser.add_argument("--project", nargs="+", help="a real project's source folder and its CMake arguments")
+    parser.add_argument("--touch", type=Path, help="the real project's file to change")
+    parser.add_argument("--out", type=Path, help="a markdown file to write the table into")
+    args = parser.parse_args()
+    rows = []
+    for size in args.sizes:
+        folder = args.work / f"sources-{size}"
+        touch = make_project(folder / "src", size, args.conf)
+        rows.append((f"{size} sources", row(f"{size} sources", folder / "src", folder, touch, args.jobs,
+                                            args.prefix.resolve(), [])))
+    if args.project:
+        source = Path(args.project[0]).resolve()
+        rows.append((source.name, row(source.name, source, args.work / "project", args.touch.resolve(), args.jobs,
+                                      args.prefix.resolve(), args.project[1:])))
+    table = markdown(rows, args.jobs)
+    print("\n" + table)
+    if args.out:
+        args.out.write_text(table)
+
+
+if __name__ == "__main__":
+    main()
