@@ -69,13 +69,12 @@ function(vernick_version_header target)
     set(arg_VERSION_XML version.xml)
   endif()
   # Vernick's file names are fixed: it works on version.xml in its working folder, which with
-  # COUNTER SOURCE is a link to the committed file.
+  # COUNTER SOURCE is a link to the committed file. The step gives it --silent --release.
   _versiontools_add_step(
     FUNCTION vernick_version_header TARGET ${target} TARGETS ${arg_TARGETS}
     TOOL VersionTools::Vernick FORMAT xml LARGEST 18446744073709551615
     SEED "${arg_VERSION_XML}" WORK version.xml HEADER version.h
-    COUNTER "${arg_COUNTER}" BUILD_NUMBER "${arg_BUILD_NUMBER}"
-    TOOL_ARGUMENTS --silent --release)
+    COUNTER "${arg_COUNTER}" BUILD_NUMBER "${arg_BUILD_NUMBER}")
 endfunction()
 
 # _versiontools_check_arguments(<function> <all arguments> <unparsed> <keyword> <value>...):

@@ -32,10 +32,10 @@ function(_versiontools_add_rule name folders)
     set(work "${seed}")
   endif()
   set(inputs "${seed}")
-  set(number_arguments)
+  set(number_argument)
   if(mode STREQUAL "NUMBER")
     _versiontools_number_before(${number} before)
-    set(number_arguments "-DSEED=${seed}" "-DNUMBER=${before}")
+    set(number_argument "-DNUMBER=${before}")
     list(APPEND inputs "${marks}/${WORK}.number")
   elseif(mode STREQUAL "TREE")
     set(stamp "${marks}/${WORK}.stamp")
@@ -52,8 +52,9 @@ function(_versiontools_add_rule name folders)
   list(JOIN TOOL_ARGUMENTS "$<SEMICOLON>" tool_arguments)
   file(RELATIVE_PATH shown "${CMAKE_BINARY_DIR}" "${folder}/${HEADER}")
   add_custom_command(OUTPUT "${folder}/${HEADER}"
-    COMMAND "${CMAKE_COMMAND}" -DACTION=run -DFORMAT=${FORMAT} "-DTOOL=$<TARGET_FILE:${TOOL}>$<SEMICOLON>${tool_arguments}"
-            "-DFOLDER=${folder}" "-DWORK=${work}" "-DNAME=${shown}" ${number_arguments} -P "${script}"
+    COMMAND "${CMAKE_COMMAND}" -DACTION=run -DFORMAT=${FORMAT}
+            "-DTOOL=$<TARGET_FILE:${TOOL}>$<SEMICOLON>${tool_arguments}" "-DFOLDER=${folder}" "-DWORK=${work}"
+            "-DNAME=${shown}" "-DSEED=${seed}" ${number_argument} -P "${script}"
     DEPENDS ${inputs} ${scans} "${script}"
     VERBATIM)
   add_custom_target(${name} DEPENDS "${folder}/${HEADER}")

@@ -3,10 +3,11 @@
 #         TAKEN, its copy as last taken: WORK gets SEED's bytes, and keeps the larger of the two build
 #         numbers, so that the count never goes back. Touches STAMP.
 #         cmake -DACTION=take -DFORMAT=<conf|xml> -DSEED= -DWORK= -DTAKEN= -DSTAMP= -P VersionToolsStep.cmake
-#   run:  runs the tool (TOOL: program and arguments) in FOLDER, its output kept unless it fails, and
-#         prints one line: NAME and the build number that WORK holds afterwards. With NUMBER, WORK is
-#         first SEED with that build number, which the tool raises by one.
-#         cmake -DACTION=run -DFORMAT= -DTOOL= -DFOLDER= -DWORK= -DNAME= [-DSEED= -DNUMBER=] -P ...
+#   run:  runs the tool (TOOL: program and arguments) in FOLDER without a display, its output kept
+#         unless it fails, and prints one line: NAME and the build number that WORK holds afterwards.
+#         With NUMBER, WORK is first SEED, the committed file, with that build number, which the tool
+#         raises by one.
+#         cmake -DACTION=run -DFORMAT= -DTOOL= -DFOLDER= -DWORK= -DNAME= -DSEED= [-DNUMBER=] -P ...
 #   save: writes WORK's build number into SEED, whose other bytes stay.
 #         cmake -DACTION=save -DFORMAT= -DSEED= -DWORK= -P VersionToolsStep.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -149,6 +150,11 @@ elseif(ACTION STREQUAL "run")
     require_number("${file}" "${content}")
   endif()
   # A build has no one to answer a dialog: the tool runs without a display, so it never shows one.
+  # Vernick's switches are given here, not on the step's command line, which the build shows when
+  # the step fails: the tool's own reason is what matters then.
+  if(FORMAT STREQUAL "xml")
+    list(APPEND TOOL --silent --release)
+  endif()
   unset(ENV{DISPLAY})
   unset(ENV{WAYLAND_DISPLAY})
   execute_process(COMMAND ${TOOL} WORKING_DIRECTORY "${FOLDER}"
@@ -156,8 +162,8 @@ elseif(ACTION STREQUAL "run")
   if(NOT status EQUAL 0)
     list(GET TOOL 0 program)
     string(STRIP "${output}" output)
-    message("${output}\n${NAME}: ${program} failed with status ${status}, in ${FOLDER}")
-    message(FATAL_ERROR "${NAME} was not made")
+    message("${output}")
+    message(FATAL_ERROR "${NAME} was not made from ${SEED}: ${program} failed with status ${status}")
   endif()
   read_bytes("${WORK}" content)
   read_number("${content}" number)

@@ -159,8 +159,8 @@ for generator in "Unix Makefiles" Ninja; do
   if cmake --build "$b" >"$b.log" 2>&1; then
     fail "$g tree: a configuration that Buildmark cannot read built"
   fi
-  for part in "Unable to open conf file" "one-version/appVersion.h: $prefix/bin/Buildmark failed with status"; do
-    grep -qF "$part" "$b.log" || { cat "$b.log"; fail "$g tree: the failed step does not say \"$part\""; }
+  for part in "Unable to open conf file" "one-version/appVersion.h was not made from $src/product.conf: $prefix/bin/Buildmark failed with status"; do
+    [[ $(tr -s ' \n' ' ' <"$b.log") == *"$part"* ]] || { cat "$b.log"; fail "$g tree: the failed step does not say \"$part\""; }
   done
 
   # A CI number: exactly that, whatever the sources do; the committed files are only read.
