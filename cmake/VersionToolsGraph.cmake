@@ -31,20 +31,28 @@ function(_versiontools_add_rule name folders)
   if(mode STREQUAL "SOURCE" AND "<WORK>" IN_LIST TOOL_ARGUMENTS)
     set(work "${seed}")
   endif()
-  set(inputs "${seed}")
-  set(number_argument)
+  set(stamp "${marks}/${WORK}.stamp")
+  set(inputs "${stamp}")
+  set(mode_arguments)
   if(mode STREQUAL "NUMBER")
     _versiontools_number_before(${number} before)
-    set(number_argument "-DNUMBER=${before}")
-    list(APPEND inputs "${marks}/${WORK}.number")
+    set(mode_arguments "-DNUMBER=${before}")
+    set(inputs "${seed}" "${marks}/${WORK}.number")
   elseif(mode STREQUAL "TREE")
-    set(stamp "${marks}/${WORK}.stamp")
     add_custom_command(OUTPUT "${stamp}"
       COMMAND "${CMAKE_COMMAND}" -DACTION=take -DFORMAT=${FORMAT} "-DSEED=${seed}" "-DWORK=${work}"
               "-DTAKEN=${marks}/${WORK}" "-DSTAMP=${stamp}" -P "${script}"
       DEPENDS "${seed}" "${script}"
       VERBATIM)
+  else()
+    # The byproduct makes Ninja restat the stamp, which a raise alone leaves as it is.
+    set(stamp "${marks}/${WORK}.watched")
     set(inputs "${stamp}")
+    set(mode_arguments "-DMASKED=${marks}/${WORK}.masked" "-DSTAMP=${stamp}" "-DHEADER=${HEADER}")
+    add_custom_command(OUTPUT "${stamp}" BYPRODUCTS "${marks}/${WORK}.masked"
+      COMMAND "${CMAKE_COMMAND}" -DACTION=watch -DFORMAT=${FORMAT} "-DSEED=${seed}" ${mode_arguments} -P "${script}"
+      DEPENDS "${seed}" "${script}"
+      VERBATIM)
   endif()
   _versiontools_add_scans("${folder}" "${folder}/scans/${name}" ${HEADER} "${targets}" "${folders}" scans)
   list(TRANSFORM TOOL_ARGUMENTS REPLACE "^<WORK>$" "${work}")
@@ -54,7 +62,7 @@ function(_versiontools_add_rule name folders)
   add_custom_command(OUTPUT "${folder}/${HEADER}"
     COMMAND "${CMAKE_COMMAND}" -DACTION=run -DFORMAT=${FORMAT}
             "-DTOOL=$<TARGET_FILE:${TOOL}>$<SEMICOLON>${tool_arguments}" "-DFOLDER=${folder}" "-DWORK=${work}"
-            "-DNAME=${shown}" "-DSEED=${seed}" ${number_argument} -P "${script}"
+            "-DNAME=${shown}" "-DSEED=${seed}" ${mode_arguments} -P "${script}"
     DEPENDS ${inputs} ${scans} "${script}"
     VERBATIM)
   add_custom_target(${name} DEPENDS "${folder}/${HEADER}")

@@ -7,9 +7,15 @@
 #         unless it fails, and prints one line: NAME and the build number that WORK holds afterwards.
 #         With NUMBER, WORK is first SEED, the committed file, with that build number, which the tool
 #         raises by one.
-#         cmake -DACTION=run -DFORMAT= -DTOOL= -DFOLDER= -DWORK= -DNAME= -DSEED= [-DNUMBER=] -P ...
-#   save: writes WORK's build number into SEED, whose other bytes stay.
-#         cmake -DACTION=save -DFORMAT= -DSEED= -DWORK= -P VersionToolsStep.cmake
+#         cmake -DACTION=run -DFORMAT= -DTOOL= -DFOLDER= -DWORK= -DNAME= -DSEED= [-DNUMBER=]
+#               [-DMASKED= -DSTAMP= -DHEADER=] -P VersionToolsStep.cmake
+#         With MASKED (COUNTER SOURCE), it then watches SEED as this tree's own (see watch), and
+#         touches FOLDER/HEADER after it.
+#   watch: touches STAMP when SEED has changed in more than its build number since MASKED was written.
+#         cmake -DACTION=watch -DFORMAT= -DSEED= -DMASKED= -DSTAMP= -P VersionToolsStep.cmake
+#   save: writes WORK's build number into SEED, whose other bytes stay, and its bytes into TAKEN, and
+#         gives SEED the time of STAMP, so that the next build has nothing to do.
+#         cmake -DACTION=save -DFORMAT= -DSEED= -DWORK= -DTAKEN= -DSTAMP= -P VersionToolsStep.cmake
 cmake_minimum_required(VERSION 3.20)
 
 # The files are handled as their bytes, in hex with a blank after each ("62 75 "), since a file read
@@ -19,10 +25,14 @@ cmake_minimum_required(VERSION 3.20)
 # counts. The pattern ends in the number's digits.
 set(blanks "((20|09) )*")
 set(digits "(3[0-9] )*")
+# Each raise stamps the build date as well: Buildmark's "buildDate = " line up to its end, Vernick's
+# "<buildDate>" element up to the next "<".
 if(FORMAT STREQUAL "conf")
   set(number_pattern "(^(ef bb bf )?|0a )${blanks}62 75 69 6c 64 4e 75 6d 62 65 72 ${blanks}3d ${blanks}${digits}")
+  set(date_pattern "(^(ef bb bf )?|0a )${blanks}62 75 69 6c 64 44 61 74 65 ${blanks}3d (([1-9a-f][0-9a-f]|0[0-9bcef]) )*")
 else()
   set(number_pattern "3c 62 75 69 6c 64 3e ${blanks}${digits}")
+  set(date_pattern "3c 62 75 69 6c 64 44 61 74 65 3e (([0-24-9a-f][0-9a-f]|3[0-9abd-f]) )*")
 endif()
 
 # The bytes of file, in hex.
@@ -113,51 +123,71 @@ function(number_greater a b out)
   endif()
 endfunction()
 
-if(ACTION STREQUAL "take")
-  set(take TRUE)
+# The bytes of file without the values that a raise changes, its build number and build date, in
+# out: what the build depends on in a committed file that build trees count in.
+function(masked_bytes file out)
+  read_bytes("${file}" bytes)
+  require_number("${file}" "${bytes}")
+  replace_number("${bytes}" "" bytes)
+  string(REGEX MATCH "${date_pattern}" date "${bytes}")
+  if(NOT date STREQUAL "")
+    string(REPLACE "${date}" "" bytes "${bytes}")
+  endif()
+  set(${out} "${bytes}" PARENT_SCOPE)
+endfunction()
+
+# take: the working copy takes the committed file's bytes, unless it has them, and keeps the larger
+# build number.
+function(take)
   if(EXISTS "${WORK}" AND EXISTS "${TAKEN}")
     file(SHA256 "${SEED}" committed)
     file(SHA256 "${TAKEN}" taken)
     if(committed STREQUAL taken)
-      set(take FALSE)
+      file(TOUCH "${STAMP}")
+      return()
     endif()
   endif()
-  if(take)
-    read_bytes("${SEED}" content)
-    committed_number("${SEED}" "${content}" committed)
-    if(EXISTS "${WORK}")
-      read_bytes("${WORK}" work_content)
-      read_number("${work_content}" reached)
-      number_greater("${reached}" "${committed}" ahead)
-      if(ahead)
-        replace_number("${content}" "${reached}" content)
-      endif()
+  read_bytes("${SEED}" content)
+  committed_number("${SEED}" "${content}" committed)
+  if(EXISTS "${WORK}")
+    read_bytes("${WORK}" work_content)
+    read_number("${work_content}" reached)
+    number_greater("${reached}" "${committed}" ahead)
+    if(ahead)
+      replace_number("${content}" "${reached}" content)
     endif()
-    write_whole("${WORK}" "${content}")
-    configure_file("${SEED}" "${TAKEN}" COPYONLY NO_SOURCE_PERMISSIONS)
   endif()
+  write_whole("${WORK}" "${content}")
+  configure_file("${SEED}" "${TAKEN}" COPYONLY NO_SOURCE_PERMISSIONS)
   file(TOUCH "${STAMP}")
-elseif(ACTION STREQUAL "run")
-  if(DEFINED NUMBER)
-    read_bytes("${SEED}" content)
-    require_number("${SEED}" "${content}")
-    replace_number("${content}" "${NUMBER}" content)
-    write_whole("${WORK}" "${content}")
-  else()
-    # With COUNTER SOURCE, WORK is the committed file (or a link to it), which the tool would rewrite.
-    get_filename_component(file "${WORK}" REALPATH)
-    read_bytes("${file}" content)
-    require_number("${file}" "${content}")
+endfunction()
+
+# watch (COUNTER SOURCE): touches the stamp when the committed file has changed in more than its
+# build number and date, which another build tree or a pull raises, or after this tree's own raise. (Ninja restats the stamp: a raise alone
+# then costs one run of this; make runs it in each build until this tree's next raise.)
+function(watch own_raise)
+  masked_bytes("${SEED}" masked)
+  if(NOT own_raise AND EXISTS "${MASKED}" AND EXISTS "${STAMP}")
+    file(READ "${MASKED}" seen)
+    if(seen STREQUAL masked)
+      return()
+    endif()
   endif()
-  # A build has no one to answer a dialog: the tool runs without a display, so it never shows one.
-  # Vernick's switches are given here, not on the step's command line, which the build shows when
-  # the step fails: the tool's own reason is what matters then.
+  file(WRITE "${MASKED}" "${masked}")
+  file(TOUCH "${STAMP}")
+endfunction()
+
+# Runs the tool in FOLDER without a display: a build has no one to answer a dialog. Vernick's
+# switches are given here, not on the step's command line, which the build shows when the step
+# fails: the tool's own reason is what matters then.
+function(run_tool)
+  set(command ${TOOL})
   if(FORMAT STREQUAL "xml")
-    list(APPEND TOOL --silent --release)
+    list(APPEND command --silent --release)
   endif()
   unset(ENV{DISPLAY})
   unset(ENV{WAYLAND_DISPLAY})
-  execute_process(COMMAND ${TOOL} WORKING_DIRECTORY "${FOLDER}"
+  execute_process(COMMAND ${command} WORKING_DIRECTORY "${FOLDER}"
                   OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     list(GET TOOL 0 program)
@@ -165,8 +195,53 @@ elseif(ACTION STREQUAL "run")
     message("${output}")
     message(FATAL_ERROR "${NAME} was not made from ${SEED}: ${program} failed with status ${status}")
   endif()
+endfunction()
+
+# run with NUMBER: the tool raises a copy of SEED that holds NUMBER; the tree's own working copy is
+# kept aside meanwhile, so that the tree counts on from its own number afterwards.
+function(run_numbered)
+  read_bytes("${SEED}" content)
+  require_number("${SEED}" "${content}")
+  replace_number("${content}" "${NUMBER}" content)
+  get_filename_component(name "${WORK}" NAME)
+  set(kept "${FOLDER}/committed/${name}.counted")
+  # A copy kept by a run that did not end is the tree's own.
+  if(EXISTS "${WORK}" AND NOT EXISTS "${kept}")
+    file(RENAME "${WORK}" "${kept}")
+  endif()
+  write_whole("${WORK}" "${content}")
+  run_tool()
   read_bytes("${WORK}" content)
   read_number("${content}" number)
+  if(EXISTS "${kept}")
+    file(RENAME "${kept}" "${WORK}")
+  else()
+    file(REMOVE "${WORK}")
+  endif()
+  set(number "${number}" PARENT_SCOPE)
+endfunction()
+
+if(ACTION STREQUAL "take")
+  take()
+elseif(ACTION STREQUAL "watch")
+  watch(FALSE)
+elseif(ACTION STREQUAL "run")
+  if(DEFINED NUMBER)
+    run_numbered()
+  else()
+    # With COUNTER SOURCE, WORK is the committed file (or a link to it), which the tool would rewrite.
+    get_filename_component(file "${WORK}" REALPATH)
+    read_bytes("${file}" content)
+    require_number("${file}" "${content}")
+    run_tool()
+    read_bytes("${WORK}" content)
+    read_number("${content}" number)
+  endif()
+  if(DEFINED MASKED)
+    # The raise is this tree's own: it is not a change to build again for.
+    watch(TRUE)
+    file(TOUCH "${FOLDER}/${HEADER}")
+  endif()
   # One line, without starting a process for it.
   message("${NAME}: build ${number}")
 elseif(ACTION STREQUAL "save")
@@ -177,6 +252,12 @@ elseif(ACTION STREQUAL "save")
   if(NOT number STREQUAL committed)
     replace_number("${content}" "${number}" content)
     write_whole("${SEED}" "${content}")
+    # The working copy holds these bytes already, so the save is not a change to build for: the
+    # committed file keeps the time at which the working copy last took it (where touch can set it).
+    configure_file("${SEED}" "${TAKEN}" COPYONLY NO_SOURCE_PERMISSIONS)
+    if(EXISTS "${STAMP}" AND NOT CMAKE_HOST_WIN32)
+      execute_process(COMMAND touch -r "${STAMP}" "${SEED}")
+    endif()
   endif()
   execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${SEED}: build ${number}")
 endif()

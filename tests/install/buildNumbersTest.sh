@@ -103,8 +103,9 @@ for generator in "Unix Makefiles" Ninja; do
     "$(cat "$src/product.conf")"
   expect_equal "$g tree: saved product.xml" "$(sed 's#<build>41</build>#<build>44</build>#' "$scratch/$g/product.xml")" \
     "$(cat "$src/product.xml")"
-  build "$b" "$g tree, after saving"
-  expect_printed "$b" "$g tree, after saving" "1.3.2.0 build 45|1.3.2 b45"
+  # A save is not a build: nothing to do after it, and the binaries carry the committed numbers.
+  expect_settled "$b" "$g tree, after saving"
+  expect_printed "$b" "$g tree, after saving" "1.3.2.0 build 44|1.3.2 b44"
 
   # A committed file without a build number that can be read fails the step and changes nothing;
   # mended, the count goes on from the reached number. NAME|FILE|BREAK (a filter that breaks FILE).
@@ -114,7 +115,7 @@ for generator in "Unix Makefiles" Ninja; do
     "xml in UTF-16|product.xml|iconv -f UTF-8 -t UTF-16"
     "xml with a text for a number|product.xml|sed s#<build>[0-9]*#<build>x#"
   )
-  reached=(45 45)
+  reached=(44 44)
   for case in "${broken[@]}"; do
     IFS='|' read -r name file command <<<"$case"
     read -ra command <<<"$command"
@@ -153,6 +154,16 @@ for generator in "Unix Makefiles" Ninja; do
     # Back to the fixture's bytes with the saved numbers, for the cases below.
     sed -i -e 's/\r$//' -e '1s/^\xef\xbb\xbf//' -e '/^; kept$/,$d' -e '/^<!-- /d' "$src/$file"
   done
+
+  # A fixed number leaves the tree's own count alone: unset again, the tree counts on from its own
+  # number (the build takes the files restored above, and raises once).
+  configure_consumer "$src" "$b" "$generator" "$prefix" -DVERSIONTOOLS_BUILD_NUMBER=5000
+  build "$b" "$g tree, a fixed number"
+  expect_printed "$b" "$g tree, a fixed number" "1.3.2.0 build 5000|1.3.2 b5000"
+  configure_consumer "$src" "$b" "$generator" "$prefix" -UVERSIONTOOLS_BUILD_NUMBER
+  build "$b" "$g tree, counting again"
+  expect_printed "$b" "$g tree, counting again" "1.3.2.0 build $((reached[0] + 1))|1.3.2 b$((reached[1] + 1))"
+  expect_settled "$b" "$g tree, counting again"
 
   # A failing tool: its output is shown, and the build fails.
   sed -i 's/^majorVersion = 1$/majorVersion = x/' "$src/product.conf"
@@ -199,6 +210,13 @@ for generator in "Unix Makefiles" Ninja; do
   build "$src-build1" "$g source, first build"
   expect_printed "$src-build1" "$g source, first build" "1.3.2.0 build 42|1.3.2 b42"
   expect_equal "$g source: committed numbers" "42 42" "$(number_of "$src/product.conf") $(number_of "$src/product.xml")"
+  # Ninja checks the raised committed file once more (and builds nothing) before it settles.
+  if [[ $generator == Ninja ]]; then
+    build "$src-build1" "$g source, the check after the raise"
+    if grep -E "Building|Linking|: build [0-9]" "$src-build1.log"; then
+      fail "$g source: the build after the first built again"
+    fi
+  fi
   expect_settled "$src-build1" "$g source, after the first build"
   echo "// changed" >>"$src/program.cpp"
   pids=()
@@ -213,6 +231,16 @@ for generator in "Unix Makefiles" Ninja; do
     "$(number_of "$src/product.conf") $(number_of "$src/product.xml")"
   numbers=$(for tree in 1 2 3; do sed -n 's/^#define BUILD_NUMBER *//p' "$src-build$tree/one-version/appVersion.h"; done | sort -n)
   expect_equal "$g source: the three trees' numbers" "43 44 45" "$(echo $numbers)"
+  # Another tree's raise is not a change of this tree's inputs: nothing is built or raised.
+  for tree in 1 2 3; do
+    build "$src-build$tree" "$g source, tree $tree after the others' raises"
+    if grep -E "Building|Linking|: build [0-9]" "$src-build$tree.log"; then
+      fail "$g source: tree $tree built again after the others' raises"
+    fi
+  done
+  expect_equal "$g source: committed numbers after building again" "45 45" \
+    "$(number_of "$src/product.conf") $(number_of "$src/product.xml")"
+  [[ $generator == Ninja ]] && expect_settled "$src-build1" "$g source, after the others' raises"
   # A committed counter without a number that can be read is not handed to the tool, which would
   # write it anew from 0.
   for file in product.conf product.xml; do
