@@ -78,30 +78,39 @@ def timed(command: list) -> float:
     return time.monotonic() - start
 
 
-def measure(source: Path, build: Path, generator: str, touch: Path, jobs: int, options: list) -> tuple:
-    """The full build's time and the median time of one-source rebuilds, in seconds."""
+def configure(source: Path, build: Path, generator: str, options: list) -> list:
+    """Configures a fresh build tree; returns its build command."""
     shutil.rmtree(build, ignore_errors=True)
     subprocess.run(["cmake", "-S", source, "-B", build, "-G", generator, "-DCMAKE_BUILD_TYPE=Debug"] + options,
                    check=True, stdout=subprocess.DEVNULL)
-    build_command = ["cmake", "--build", build, "-j", str(jobs)]
-    full = timed(build_command)
+    return ["cmake", "--build", build]
+
+
+def measure(source: Path, work: Path, generator: str, touch: Path, jobs: int, variants: dict) -> dict:
+    """For each variant (name: CMake options), the full build's time and the median time of one-source
+    rebuilds, in seconds. The variants build in turn, so that a busy machine weighs on each alike."""
+    trees = {name: work / f"build-{generator.replace(' ', '')}-{name}" for name in variants}
+    commands = {name: configure(source, trees[name], generator, options) + ["-j", str(jobs)]
+                for name, options in variants.items()}
+    full = {name: timed(command) for name, command in commands.items()}
     original = touch.read_bytes()
-    rebuilds = []
+    rebuilds = {name: [] for name in variants}
     for change in range(CHANGES):
         touch.write_bytes(original + f"\n// change {change}\n".encode())
-        rebuilds.append(timed(build_command))
+        for name, command in commands.items():
+            rebuilds[name].append(timed(command))
     touch.write_bytes(original)
-    timed(build_command)
-    return full, statistics.median(rebuilds)
+    for name in variants:
+        shutil.rmtree(trees[name])
+    return {name: (full[name], statistics.median(rebuilds[name])) for name in variants}
 
 
 def row(name: str, source: Path, work: Path, touch: Path, jobs: int, prefix: Path, extra: list) -> list:
     cells = []
+    variants = {"without": extra + ["-DVT_STEP=OFF"], "with": extra + ["-DVT_STEP=ON", f"-DCMAKE_PREFIX_PATH={prefix}"]}
     for generator in GENERATORS:
-        build = work / f"build-{generator.replace(' ', '')}"
-        without = measure(source, build, generator, touch, jobs, extra + ["-DVT_STEP=OFF"])
-        with_step = measure(source, build, generator, touch, jobs,
-                            extra + ["-DVT_STEP=ON", f"-DCMAKE_PREFIX_PATH={prefix}"])
+        times = measure(source, work, generator, touch, jobs, variants)
+        without, with_step = times["without"], times["with"]
         cells.append((generator, without, with_step))
         print(f"{name} {generator}: full {without[0]:.2f} s / {with_step[0]:.2f} s, "
               f"one source {without[1]:.2f} s / {with_step[1]:.2f} s", flush=True)
@@ -113,8 +122,9 @@ def markdown(rows: list, jobs: int) -> str:
         "## The CMake version step in a build",
         "",
         f"`bench/step_cost.py`: a full build of a fresh build tree and the build after one source has changed "
-        f"(median of {CHANGES}), `-j {jobs}`, Debug, without and with `buildmark_version_header(app)`. Each "
-        "source includes `<string>`, `<vector>`, `<map>`, `<iostream>` and a header of its own.",
+        f"(median of {CHANGES}), `-j {jobs}`, Debug, without and with the version step; the two build trees build "
+        "in turn. Each generated source includes `<string>`, `<vector>`, `<map>`, `<iostream>` and a header of its "
+        "own; main.cpp includes the version header.",
         "",
         "| Project | Generator | Full build without | with | × | One source without | with | × |",
         "|---|---|---|---|---|---|---|---|",

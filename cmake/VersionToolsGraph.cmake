@@ -22,7 +22,7 @@ endfunction()
 # The rules of the step <name>, recorded by _versiontools_add_step; <folders> are the folders of
 # every step's headers.
 function(_versiontools_add_rule name folders)
-  foreach(key IN ITEMS targets folder seed mode number TOOL FORMAT WORK HEADER TOOL_ARGUMENTS)
+  foreach(key IN ITEMS targets folder seed mode number tool FORMAT WORK HEADER TOOL_ARGUMENTS)
     get_property(${key} GLOBAL PROPERTY "VERSIONTOOLS_${name}_${key}")
   endforeach()
   set(script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VersionToolsStep.cmake")
@@ -61,7 +61,7 @@ function(_versiontools_add_rule name folders)
   file(RELATIVE_PATH shown "${CMAKE_BINARY_DIR}" "${folder}/${HEADER}")
   add_custom_command(OUTPUT "${folder}/${HEADER}"
     COMMAND "${CMAKE_COMMAND}" -DACTION=run -DFORMAT=${FORMAT}
-            "-DTOOL=$<TARGET_FILE:${TOOL}>$<SEMICOLON>${tool_arguments}" "-DFOLDER=${folder}" "-DWORK=${work}"
+            "-DTOOL=${tool}$<SEMICOLON>${tool_arguments}" "-DFOLDER=${folder}" "-DWORK=${work}"
             "-DNAME=${shown}" "-DSEED=${seed}" ${mode_arguments} -P "${script}"
     DEPENDS ${inputs} ${scans} "${script}"
     VERBATIM)

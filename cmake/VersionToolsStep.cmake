@@ -28,8 +28,9 @@ set(digits "(3[0-9] )*")
 # Each raise stamps the build date as well: Buildmark's "buildDate = " line up to its end, Vernick's
 # "<buildDate>" element up to the next "<".
 if(FORMAT STREQUAL "conf")
-  set(number_pattern "(^(ef bb bf )?|0a )${blanks}62 75 69 6c 64 4e 75 6d 62 65 72 ${blanks}3d ${blanks}${digits}")
-  set(date_pattern "(^(ef bb bf )?|0a )${blanks}62 75 69 6c 64 44 61 74 65 ${blanks}3d (([1-9a-f][0-9a-f]|0[0-9bcef]) )*")
+  set(line_start "(^(ef bb bf )?|0a )${blanks}")
+  set(number_pattern "${line_start}62 75 69 6c 64 4e 75 6d 62 65 72 ${blanks}3d ${blanks}${digits}")
+  set(date_pattern "${line_start}62 75 69 6c 64 44 61 74 65 ${blanks}3d (([1-9a-f][0-9a-f]|0[0-9bcef]) )*")
 else()
   set(number_pattern "3c 62 75 69 6c 64 3e ${blanks}${digits}")
   set(date_pattern "3c 62 75 69 6c 64 44 61 74 65 3e (([0-24-9a-f][0-9a-f]|3[0-9abd-f]) )*")
@@ -163,8 +164,9 @@ function(take)
 endfunction()
 
 # watch (COUNTER SOURCE): touches the stamp when the committed file has changed in more than its
-# build number and date, which another build tree or a pull raises, or after this tree's own raise. (Ninja restats the stamp: a raise alone
-# then costs one run of this; make runs it in each build until this tree's next raise.)
+# build number and date, which another build tree or a pull raises, or after this tree's own raise.
+# (Ninja restats the stamp: a raise alone then costs one run of this; make runs it in each build
+# until this tree's next raise.)
 function(watch own_raise)
   masked_bytes("${SEED}" masked)
   if(NOT own_raise AND EXISTS "${MASKED}" AND EXISTS "${STAMP}")

@@ -2,9 +2,11 @@
 # The build numbers that the installed functions put into headers, with both generators, on
 # tests/install/numbers (three programs of one product, one call per tool, a source with no header
 # of its own): one count for the three; a build with nothing to do runs nothing; a text edited in
-# the committed files does not take the number back; the save target; a CI number, exactly; the
-# committed counter shared exactly by build trees building at once; one line per step, the tool's
-# output only when it fails; a stale header beside a source in a subfolder is warned about.
+# the committed files does not take the number back; the save target, after which there is nothing
+# to do; a CI number, exactly, after which the tree counts on from its own; the committed counter
+# shared exactly by build trees building at once, which do not build again for each other's raises;
+# one line per step, the tool's output only when it fails; a stale header beside a source in a
+# subfolder is warned about.
 #   buildNumbersTest.sh SCRATCH SOURCE_ROOT BUILD_DIR CONFIG CXX
 source "$(dirname "$0")/common.sh"
 
@@ -15,7 +17,7 @@ fixture=$source_root/tests/install/numbers
 
 # build BUILD WHAT: builds, its output in BUILD.log.
 build() {
-  cmake --build "$1" -j 8 >"$1.log" 2>&1 || { cat "$1.log"; fail "$2: build"; }
+  cmake --build "$1" -j 4 >"$1.log" 2>&1 || { cat "$1.log"; fail "$2: build"; }
 }
 
 # expect_printed BUILD WHAT EXPECTED: what each of the three programs prints.
@@ -99,10 +101,10 @@ for generator in "Unix Makefiles" Ninja; do
   cp "$src/product.conf" "$scratch/$g/product.conf"
   cp "$src/product.xml" "$scratch/$g/product.xml"
   cmake --build "$b" --target two_save_version >"$b.log" 2>&1 || { cat "$b.log"; fail "$g tree: save"; }
-  expect_equal "$g tree: saved product.conf" "$(sed 's/^buildNumber = 41$/buildNumber = 44/' "$scratch/$g/product.conf")" \
-    "$(cat "$src/product.conf")"
-  expect_equal "$g tree: saved product.xml" "$(sed 's#<build>41</build>#<build>44</build>#' "$scratch/$g/product.xml")" \
-    "$(cat "$src/product.xml")"
+  expect_equal "$g tree: saved product.conf" \
+    "$(sed 's/^buildNumber = 41$/buildNumber = 44/' "$scratch/$g/product.conf")" "$(cat "$src/product.conf")"
+  expect_equal "$g tree: saved product.xml" \
+    "$(sed 's#<build>41</build>#<build>44</build>#' "$scratch/$g/product.xml")" "$(cat "$src/product.xml")"
   # A save is not a build: nothing to do after it, and the binaries carry the committed numbers.
   expect_settled "$b" "$g tree, after saving"
   expect_printed "$b" "$g tree, after saving" "1.3.2.0 build 44|1.3.2 b44"
@@ -170,8 +172,10 @@ for generator in "Unix Makefiles" Ninja; do
   if cmake --build "$b" >"$b.log" 2>&1; then
     fail "$g tree: a configuration that Buildmark cannot read built"
   fi
-  for part in "Unable to open conf file" "one-version/appVersion.h was not made from $src/product.conf: $prefix/bin/Buildmark failed with status"; do
-    [[ $(tr -s ' \n' ' ' <"$b.log") == *"$part"* ]] || { cat "$b.log"; fail "$g tree: the failed step does not say \"$part\""; }
+  for part in "Unable to open conf file" \
+    "one-version/appVersion.h was not made from $src/product.conf: $prefix/bin/Buildmark failed with status"; do
+    [[ $(tr -s ' \n' ' ' <"$b.log") == *"$part"* ]] ||
+      { cat "$b.log"; fail "$g tree: the failed step does not say \"$part\""; }
   done
 
   # A CI number: exactly that, whatever the sources do; the committed files are only read.
@@ -229,7 +233,9 @@ for generator in "Unix Makefiles" Ninja; do
   done
   expect_equal "$g source: committed numbers after three builds at once" "45 45" \
     "$(number_of "$src/product.conf") $(number_of "$src/product.xml")"
-  numbers=$(for tree in 1 2 3; do sed -n 's/^#define BUILD_NUMBER *//p' "$src-build$tree/one-version/appVersion.h"; done | sort -n)
+  numbers=$(for tree in 1 2 3; do
+    sed -n 's/^#define BUILD_NUMBER *//p' "$src-build$tree/one-version/appVersion.h"
+  done | sort -n)
   expect_equal "$g source: the three trees' numbers" "43 44 45" "$(echo $numbers)"
   # Another tree's raise is not a change of this tree's inputs: nothing is built or raised.
   for tree in 1 2 3; do
@@ -313,7 +319,8 @@ cp "$fixture/program.cpp" "$project/src/"
 printf 'cmake_minimum_required(VERSION 3.22)\nproject(Stale LANGUAGES CXX)\n%s\n%s\n%s\n' \
   "find_package(VersionTools CONFIG REQUIRED)" "add_executable(app src/program.cpp)" \
   "buildmark_version_header(app CONFIG product.conf)" >"$project/CMakeLists.txt"
-cmake -S "$project" -B "$project/build" -DCMAKE_PREFIX_PATH="$prefix" >"$project.log" 2>&1 || { cat "$project.log"; fail "stale: configure"; }
+cmake -S "$project" -B "$project/build" -DCMAKE_PREFIX_PATH="$prefix" >"$project.log" 2>&1 ||
+  { cat "$project.log"; fail "stale: configure"; }
 [[ $(tr -s ' \n' ' ' <"$project.log") == *"$project/src/appVersion.h hides the generated header"* ]] ||
   { cat "$project.log"; fail "stale: no warning about src/appVersion.h"; }
 
@@ -327,10 +334,12 @@ for case in "${ends[@]}"; do
   project=$scratch/ends-$name
   mkdir -p "$project"
   cp "$fixture"/{product.conf,product.xml,program.cpp} "$project/"
-  printf 'cmake_minimum_required(VERSION 3.22)\nproject(Ends LANGUAGES CXX)\nset(CMAKE_CXX_STANDARD 17)\n%s\n%s\n%s\n%s\n' \
-    "find_package(VersionTools CONFIG REQUIRED)" "add_executable(one program.cpp)" \
-    "buildmark_version_header(one CONFIG product.conf BUILD_NUMBER $buildmark)" \
-    "vernick_version_header(one VERSION_XML product.xml BUILD_NUMBER $vernick)" >"$project/CMakeLists.txt"
+  {
+    printf 'cmake_minimum_required(VERSION 3.22)\nproject(Ends LANGUAGES CXX)\nset(CMAKE_CXX_STANDARD 17)\n'
+    printf '%s\n' "find_package(VersionTools CONFIG REQUIRED)" "add_executable(one program.cpp)" \
+      "buildmark_version_header(one CONFIG product.conf BUILD_NUMBER $buildmark)" \
+      "vernick_version_header(one VERSION_XML product.xml BUILD_NUMBER $vernick)"
+  } >"$project/CMakeLists.txt"
   configure_consumer "$project" "$project/build" Ninja "$prefix"
   build "$project/build" "ends, $name"
   expect_equal "ends, $name" "1.3.2.0 build $buildmark|1.3.2 b$vernick" "$("$project/build/one")"

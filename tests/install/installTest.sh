@@ -42,6 +42,7 @@ misuse=(
   "header over the other working copy|vernick_version_header(app)\nbuildmark_version_header(app HEADER version.xml)|app-version/version.xml is the working copy of vernick_version_header(app) already"
   "one header of two steps|buildmark_version_header(app HEADER version.h)\nvernick_version_header(app)|app-version/version.h is the header of buildmark_version_header(app) already"
   "header over the marks|buildmark_version_header(app HEADER committed)|app-version/committed is the folder of the steps' marks already"
+  "header over the scans|buildmark_version_header(app HEADER scans)|app-version/scans is the folder of the steps' marks already"
   "unknown component|find_package(VersionTools CONFIG REQUIRED COMPONENTS Buildmark Vernik)|VersionTools has no component Vernik; its components are Buildmark and Vernick"
 )
 for case in "${misuse[@]}"; do

@@ -49,25 +49,44 @@ printed() {
   echo "${out[*]}"
 }
 
-# NAME|CALLS (\n between lines)|PROGRAMS|FILE TO CHANGE|PRINTED FIRST|PRINTED AFTER THE CHANGE, where
-# b prints its Buildmark and Vernick numbers.
+# The calls of the layouts.
+differ='add_executable(a buildmark.cpp part.cpp)
+add_executable(b both.cpp)
+buildmark_version_header(a CONFIG product.conf TARGETS b)
+vernick_version_header(b VERSION_XML product.xml)'
+library='add_library(core STATIC part.cpp)
+add_executable(a buildmark.cpp)
+add_executable(b both.cpp)
+target_link_libraries(a core)
+buildmark_version_header(a CONFIG product.conf TARGETS b core)
+vernick_version_header(b VERSION_XML product.xml)'
+both='add_executable(b both.cpp)
+buildmark_version_header(b CONFIG product.conf)
+vernick_version_header(b VERSION_XML product.xml)'
+apart='add_executable(a buildmark.cpp part.cpp)
+add_executable(c buildmark.cpp part.cpp)
+buildmark_version_header(a CONFIG product.conf)
+buildmark_version_header(c CONFIG product.conf)'
+# NAME|CALLS|PROGRAMS|FILE TO CHANGE|PRINTED FIRST|PRINTED AFTER THE CHANGE, where b prints its
+# Buildmark and Vernick numbers.
 layouts=(
-  "first targets differ|add_executable(a buildmark.cpp part.cpp)\nadd_executable(b both.cpp)\nbuildmark_version_header(a CONFIG product.conf TARGETS b)\nvernick_version_header(b VERSION_XML product.xml)|a b|both.cpp|a=42 b=42/42|a=43 b=43/43"
-  "first targets differ, one side changed|add_executable(a buildmark.cpp part.cpp)\nadd_executable(b both.cpp)\nbuildmark_version_header(a CONFIG product.conf TARGETS b)\nvernick_version_header(b VERSION_XML product.xml)|a b|part.h|a=42 b=42/42|a=43 b=43/42"
-  "library header|add_library(core STATIC part.cpp)\nadd_executable(a buildmark.cpp)\nadd_executable(b both.cpp)\ntarget_link_libraries(a core)\nbuildmark_version_header(a CONFIG product.conf TARGETS b core)\nvernick_version_header(b VERSION_XML product.xml)|a b|part.h|a=42 b=42/42|a=43 b=43/42"
-  "one program, two calls|add_executable(b both.cpp)\nbuildmark_version_header(b CONFIG product.conf)\nvernick_version_header(b VERSION_XML product.xml)|b|both.cpp|b=42/42|b=43/43"
-  "two counts of one file|add_executable(a buildmark.cpp part.cpp)\nadd_executable(c buildmark.cpp part.cpp)\nbuildmark_version_header(a CONFIG product.conf)\nbuildmark_version_header(c CONFIG product.conf)|a c|part.h|a=42 c=42|a=43 c=43"
-  "a source of two targets|add_executable(a buildmark.cpp part.cpp)\nadd_executable(c buildmark.cpp part.cpp)\nbuildmark_version_header(a CONFIG product.conf)\nbuildmark_version_header(c CONFIG product.conf)|a c|buildmark.cpp|a=42 c=42|a=43 c=43"
+  "first targets differ|differ|a b|both.cpp|a=42 b=42/42|a=43 b=43/43"
+  "first targets differ, one side changed|differ|a b|part.h|a=42 b=42/42|a=43 b=43/42"
+  "library header|library|a b|part.h|a=42 b=42/42|a=43 b=43/42"
+  "one program, two calls|both|b|both.cpp|b=42/42|b=43/43"
+  "two counts of one file|apart|a c|part.h|a=42 c=42|a=43 c=43"
+  "a source of two targets|apart|a c|buildmark.cpp|a=42 c=42|a=43 c=43"
 )
 for generator in Ninja "Unix Makefiles"; do
   g=${generator// /}
   for case in "${layouts[@]}"; do
     IFS='|' read -r name calls programs change first after <<<"$case"
+    calls=${!calls}
     read -ra list <<<"$programs"
     project=$scratch/$g/${name//[ ,]/-}
     mkdir -p "$project"
     sources "$project"
-    printf 'cmake_minimum_required(VERSION 3.20)\nproject(Layout LANGUAGES CXX)\nset(CMAKE_CXX_STANDARD 17)\n%s\n%b\n' \
+    printf 'cmake_minimum_required(VERSION 3.20)\nproject(Layout LANGUAGES CXX)\nset(CMAKE_CXX_STANDARD 17)\n%s\n%s\n' \
       "find_package(VersionTools CONFIG REQUIRED)" "$calls" >"$project/CMakeLists.txt"
     b=$project/build
     configure_consumer "$project" "$b" "$generator" "$prefix"
@@ -131,7 +150,8 @@ for case in "${unloadable[@]}"; do
   for display in "${displays[@]}"; do
     status=0
     $display timeout 120 cmake --build "$b" >"$b.log" 2>&1 || status=$?
-    [[ $status -ne 0 && $status -ne 124 ]] || { cat "$b.log"; fail "unloadable, $name ${display:+with a display}: status $status"; }
+    [[ $status -ne 0 && $status -ne 124 ]] ||
+      { cat "$b.log"; fail "unloadable, $name ${display:+with a display}: status $status"; }
     [[ $(tr -s ' \n' ' ' <"$b.log") == *"one-version/version.h was not made from $project/product.xml"* ]] ||
       { cat "$b.log"; fail "unloadable, $name: the file is not named"; }
     # The step's command line, which the build shows, leaves the tool's switches out.
