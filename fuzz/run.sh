@@ -5,10 +5,12 @@
 # crashing inputs in build-fuzz/artifacts/<harness>/ and the logs in build-fuzz/logs/. Fails on any crash.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 
 harnesses=(iniFileFuzzer buildInfoFuzzer xmlFileFuzzer initModeFuzzer)
 if [[ $# -lt 2 || ! $2 =~ ^[0-9]+$ ]]; then
-  echo "usage: fuzz/run.sh iniFileFuzzer|buildInfoFuzzer|xmlFileFuzzer|initModeFuzzer|all SECONDS [libFuzzer options...]" >&2
+  echo "usage: fuzz/run.sh iniFileFuzzer|buildInfoFuzzer|xmlFileFuzzer|initModeFuzzer|all SECONDS" \
+       "[libFuzzer options...]" >&2
   exit 2
 fi
 which=$1
@@ -20,7 +22,7 @@ if [[ $which != all ]]; then
 fi
 
 [[ -f build-fuzz/CMakeCache.txt ]] || cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzzers -j "$(nproc)" >/dev/null
+cmake --build --preset fuzz --target fuzzers -j "$VT_JOBS" >/dev/null
 
 # Every input writes its files; a memory-backed folder keeps that from being the bottleneck.
 if [[ -z ${TMPDIR:-} && -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
@@ -31,7 +33,8 @@ for harness in "${harnesses[@]}"; do
   artifacts=build-fuzz/artifacts/$harness
   log=build-fuzz/logs/$harness.log
   mkdir -p "$work" "$artifacts" build-fuzz/logs
-  options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/")
+  options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+           -artifact_prefix="$artifacts/")
   [[ -f fuzz/dict/$harness.dict ]] && options+=(-dict="fuzz/dict/$harness.dict")
   if "build-fuzz/test-bin/$harness" "${options[@]}" "$@" "$work" "fuzz/corpus/$harness" >"$log" 2>&1; then
     echo "$harness: $(grep -E '^Done [0-9]+ runs' "$log")"

@@ -3,13 +3,14 @@
 # Debian ships, into a cache outside the clone (VT_WINDOWS_DEPS, by default
 # ~/.cache/version-tools/mingw64, where the `windows` preset looks), from the source versions of the
 # Linux build's own libwxgtk3.2-dev and libtinyxml2-dev when they are installed. A cache built from the
-# same versions, options and compiler is kept; anything else is rebuilt.
+# same versions, options and compiler is kept; anything else is rebuilt. Runs at once on one machine
+# take turns on a lock beside the cache (its name with .lock): the later one finds the cache built.
 # Needs the packages of scripts/install-deps.sh (mingw-w64, cmake, dpkg-dev).
 set -euo pipefail
 
-prefix=${VT_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/version-tools/mingw64}
+prefix=$(realpath -m -- "${VT_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/version-tools/mingw64}")
 host=x86_64-w64-mingw32
-jobs=${VT_JOBS:-$(nproc)}
+source "$(dirname "$0")/jobs.sh"
 # The compiler of cmake/toolchain-mingw64.cmake: its threads model must be the program's.
 cc=$host-gcc-posix
 cxx=$host-g++-posix
@@ -24,9 +25,15 @@ wx_options=(
   --disable-sound --disable-webrequest --disable-svg --disable-tests
 )
 
+# Everything of one run but the finished cache is its own: the sources and their builds in a
+# temporary folder, the install in a staging folder beside the cache (see below).
+work=$(mktemp -d)
+staging=
+trap 'rm -rf "$work" ${staging:+"$staging"}' EXIT
+
 # The apt state that fetches the sources is private: the machine's own entries, as deb-src, so
 # that no mirror is named here and the system's apt configuration is left as it is.
-apt_dir=$prefix.apt
+apt_dir=$work/apt
 apt_options=(
   -o Dir::Etc::SourceList=$apt_dir/sources.list
   -o Dir::Etc::SourceParts=$apt_dir/sources.list.d
@@ -37,7 +44,6 @@ apt_options=(
 )
 
 write_source_entries() {
-  rm -rf "$apt_dir"
   mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
   # One-line entries: "deb ..." becomes "deb-src ...".
   cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
@@ -80,6 +86,15 @@ stamp_of() {
 installed_source() {
   dpkg-query -W -f='${Status} ${source:Version}' "$1" 2>/dev/null | sed -n 's/^install ok installed //p'
 }
+
+mkdir -p "$(dirname "$prefix")"
+exec 9>"$prefix.lock"
+if ! flock -n 9; then
+  echo "build-windows-deps: another run is building $prefix; waiting for it"
+  flock 9
+fi
+# With the lock held, no other run is at work: a staging folder there is of a run that was killed.
+rm -rf "$prefix".new.*
 wx_version=$(installed_source libwxgtk3.2-dev)
 tx_version=$(installed_source libtinyxml2-dev)
 # A cache of the same build is kept without asking the network.
@@ -89,8 +104,6 @@ if [ -n "$wx_version" ] && [ -n "$tx_version" ] && [ -f "$prefix/.stamp" ] &&
   exit 0
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 write_source_entries
 apt-get "${apt_options[@]}" update -qq
 newest() { apt-cache "${apt_options[@]}" showsrc "$1" | sed -n 's/^Version: //p' | sort -V | tail -n 1; }
@@ -106,17 +119,16 @@ if [ -f "$prefix/.stamp" ] && [ "$(cat "$prefix/.stamp")" = "$(stamp_of "$wx_ver
 fi
 
 echo "build-windows-deps: building wxWidgets $wx_version and tinyxml2 $tx_version for $host into $prefix"
-# A half-built cache is never taken for a whole one: it is installed aside (DESTDIR) and moved in
-# at the end, built for its final place.
-staging=$prefix.new
-rm -rf "$staging"
+# A half-built cache is never taken for a whole one: it is installed aside (DESTDIR), on the cache's
+# own file system, and renamed into place at the end, built for its final place.
+staging=$(mktemp -d "$prefix.new.XXXXXX")
 cd "$work"
 fetch_source tinyxml2 "$tx_version"
 cmake -S tinyxml2-src -B tinyxml2-build -G Ninja \
   -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_C_COMPILER=$cc -DCMAKE_CXX_COMPILER=$cxx \
   -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -Dtinyxml2_BUILD_TESTING=OFF \
   -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
-cmake --build tinyxml2-build -j "$jobs" >/dev/null
+cmake --build tinyxml2-build -j "$VT_JOBS" >/dev/null
 DESTDIR=$staging cmake --install tinyxml2-build >/dev/null
 
 fetch_source wxwidgets3.2 "$wx_version"
@@ -124,12 +136,11 @@ mkdir wx-build
 (cd wx-build &&
   ../wxwidgets3.2-src/configure "${wx_options[@]}" CC=$cc CXX=$cxx --prefix="$prefix" >configure.log 2>&1 ||
   { tail -n 30 configure.log >&2; exit 1; })
-make -C wx-build -j "$jobs" >wx-build/make.log 2>&1 || { tail -n 30 wx-build/make.log >&2; exit 1; }
+make -C wx-build -j "$VT_JOBS" >wx-build/make.log 2>&1 || { tail -n 30 wx-build/make.log >&2; exit 1; }
 make -C wx-build install DESTDIR="$staging" >/dev/null
 stamp_of "$wx_version" "$tx_version" >"$staging$prefix/.stamp"
 
-rm -rf "$prefix"
-mkdir -p "$(dirname "$prefix")"
+# The old cache goes into the staging folder, which the exit removes.
+[ ! -e "$prefix" ] || mv "$prefix" "$staging/old"
 mv "$staging$prefix" "$prefix"
-rm -rf "$staging"
 echo "build-windows-deps: done"

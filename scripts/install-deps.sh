@@ -25,9 +25,14 @@ packages+=(
   python3-pefile unzip
 )
 
+# One query for all of them: a machine that has everything pays for nothing more.
+declare -A installed=()
+while read -r name; do
+  installed[$name]=1
+done < <(dpkg-query -W -f='${Status} ${Package}\n' "${packages[@]}" 2>/dev/null | sed -n 's/^install ok installed //p')
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -66,6 +71,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt_get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# Vernick's toolkit for the Windows build: built once per machine (see the README's Windows section for
+# Vernick's toolkit for the Windows build: built once per machine (see docs/windows.md for
 # how long), then only checked. VT_WINDOWS_DEPS_SKIP=1 leaves it out, for a machine that builds for Linux only.
 [ "${VT_WINDOWS_DEPS_SKIP:-0}" = 1 ] || "$(dirname "$0")/build-windows-deps.sh"

@@ -2,9 +2,11 @@
 # Quick start 1: install what is missing, build the two programs (no tests) and install them into
 # build/example/prefix, then build examples/hello against that prefix as any CMake project would,
 # run it, and build and run it again: the first build raised the version once, the second one,
-# with nothing to do, leaves it. Last, it gives the build a CI run's number.
+# with nothing to do, leaves it. Last, it gives the build a CI run's number. VT_JOBS sets how many
+# jobs the builds start at once (the machine's processor count by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 # The example is a Linux build: the Windows libraries' cross-build (minutes, once) is not needed here.
 VT_WINDOWS_DEPS_SKIP=1 scripts/install-deps.sh
 
@@ -12,7 +14,7 @@ tools=build/example/tools
 prefix=$PWD/build/example/prefix
 hello=build/example/hello
 cmake -S . -B "$tools" -DCMAKE_BUILD_TYPE=Release -DVT_TESTS=OFF >/dev/null
-cmake --build "$tools" -j "$(nproc)" >/dev/null
+cmake --build "$tools" -j "$VT_JOBS" >/dev/null
 cmake --install "$tools" --prefix "$prefix" >/dev/null
 echo "Installed into $prefix: $(cd "$prefix" && echo bin/*)"
 
@@ -20,7 +22,7 @@ echo "Installed into $prefix: $(cd "$prefix" && echo bin/*)"
 rm -rf "$hello"
 cmake -S examples/hello -B "$hello" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 # Both version steps are silent, so the build needs no display.
-build() { cmake --build "$hello"; }
+build() { cmake --build "$hello" -j "$VT_JOBS"; }
 
 echo "=== examples/hello, first build (the committed files hold build 41)"
 build

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Quick start 2: install what is missing, then check and test in every stage: the code's format
-# (clang-format), the normal build (which also runs Buildmark's end-to-end suites under valgrind's
-# memcheck), the same suite under AddressSanitizer + UndefinedBehaviorSanitizer, the Windows
-# cross-build of both programs with their suites under Wine, and a short run of every fuzzing
-# harness. Every stage runs even when an earlier one failed; the end is one line per stage, and the
-# exit status is 1 when any stage failed.
-# scripts/run-tests.sh [STAGE...] runs only the stages named.
+# Quick start 2: install what is missing (the Windows libraries only for the Windows stage), then
+# check and test in every stage: the code's format (clang-format and line lengths), the normal build
+# (which also runs Buildmark's end-to-end suites under valgrind's memcheck), the same suite under
+# AddressSanitizer + UndefinedBehaviorSanitizer, the Windows cross-build of both programs with their
+# suites under Wine, and a short run of every fuzzing harness. Every stage runs even when an earlier
+# one failed; the end is one line per stage, and the exit status is 1 when any stage failed.
+# scripts/run-tests.sh [STAGE...] runs only the stages named. VT_JOBS sets how many jobs each build
+# and each ctest run starts at once (the machine's processor count by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 
 # A stage is a function stage_NAME, listed in stages; it fails at its first failing command.
 stages=(format default sanitize windows fuzz)
@@ -18,18 +20,18 @@ stage_format() {
 
 stage_default() {
   scripts/build.sh default
-  ctest --preset default -j "$jobs"
+  ctest --preset default -j "$VT_JOBS"
 }
 
 stage_sanitize() {
   scripts/build.sh sanitize
-  ctest --preset sanitize -j "$jobs"
+  ctest --preset sanitize -j "$VT_JOBS"
 }
 
 stage_windows() {
   scripts/build.sh windows
   # The console and dialog tests need a desktop, which Wine has only on a display.
-  scripts/with-xvfb.sh ctest --preset windows -j "$jobs"
+  scripts/with-xvfb.sh ctest --preset windows -j "$VT_JOBS"
 }
 
 stage_fuzz() {
@@ -43,10 +45,12 @@ if (($# > 0)); then
   stages=("$@")
 fi
 
-scripts/install-deps.sh
+# Only the Windows stage needs the cross-built libraries, whose first build takes many minutes.
+windows_deps_skip=${VT_WINDOWS_DEPS_SKIP:-0}
+[[ " ${stages[*]} " == *" windows "* ]] || windows_deps_skip=1
+VT_WINDOWS_DEPS_SKIP=$windows_deps_skip scripts/install-deps.sh
 # The suite checks the clock's own dates; its SOURCE_DATE_EPOCH cases set the variable themselves.
 unset SOURCE_DATE_EPOCH
-jobs=$(nproc)
 
 summary=()
 failed=0

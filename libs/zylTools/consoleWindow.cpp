@@ -1,4 +1,4 @@
-#include "consoleWindow.h"
+#include "zylTools/consoleWindow.h"
 
 namespace zylTools::consoleWindow {
 

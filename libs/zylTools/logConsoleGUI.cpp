@@ -1,9 +1,9 @@
-#include "logConsoleGUI.h"
+#include "zylTools/logConsoleGUI.h"
 
 #include <iostream>
 #include <stdexcept>
 
-#include "consoleWindow.h"
+#include "zylTools/consoleWindow.h"
 
 namespace zylTools {
 

@@ -17,7 +17,7 @@ fixture=$source_root/tests/install/numbers
 
 # build BUILD WHAT: builds, its output in BUILD.log.
 build() {
-  cmake --build "$1" -j 4 >"$1.log" 2>&1 || { cat "$1.log"; fail "$2: build"; }
+  cmake --build "$1" -j "$VT_JOBS" >"$1.log" 2>&1 || { cat "$1.log"; fail "$2: build"; }
 }
 
 # expect_printed BUILD WHAT EXPECTED: what each of the three programs prints.

@@ -17,8 +17,9 @@ for part in "Vernick needs wxWidgets 3.2 or later and tinyxml2" "-DVT_VERNICK=OF
 done
 
 b=$scratch/build
-cmake -S "$source_root" -B "$b" "${without[@]}" -DVT_VERNICK=OFF >"$b.log" 2>&1 || { cat "$b.log"; fail "configuring with -DVT_VERNICK=OFF"; }
-cmake --build "$b" -j 4 >"$b.log" 2>&1 || { cat "$b.log"; fail "building with -DVT_VERNICK=OFF"; }
+cmake -S "$source_root" -B "$b" "${without[@]}" -DVT_VERNICK=OFF >"$b.log" 2>&1 ||
+  { cat "$b.log"; fail "configuring with -DVT_VERNICK=OFF"; }
+cmake --build "$b" -j "$VT_JOBS" >"$b.log" 2>&1 || { cat "$b.log"; fail "building with -DVT_VERNICK=OFF"; }
 expect_equal "programs built" "Buildmark" "$(file_list "$b/bin")"
 expect_equal "tests built" "buildmark_tests
 zyl_toolsBox_tests" "$(file_list "$b/test-bin")"

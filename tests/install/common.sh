@@ -2,6 +2,8 @@
 set -euo pipefail
 scratch=$1 source_root=$2 build_dir=$3 config=${4:-noconfig} cxx=$5
 rm -rf "$scratch"
+# The projects that the tests build take VT_JOBS jobs at once, as the scripts' builds do.
+source "$source_root/scripts/jobs.sh"
 mkdir -p "$scratch"
 
 fail() {

@@ -25,7 +25,7 @@ sources() {
 
 # build BUILD WHAT: builds, its output in BUILD.log; never waits for long.
 build() {
-  timeout 300 cmake --build "$1" -j 4 >"$1.log" 2>&1 || { cat "$1.log"; fail "$2: build"; }
+  timeout 300 cmake --build "$1" -j "$VT_JOBS" >"$1.log" 2>&1 || { cat "$1.log"; fail "$2: build"; }
 }
 
 # expect_settled BUILD WHAT: a build with nothing to do runs nothing.

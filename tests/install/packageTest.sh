@@ -16,7 +16,8 @@ contents() {
   dpkg-deb -c "$1" | awk '$1 !~ /^d/ { sub("^./usr/", "", $6); print $6 }' | LC_ALL=C sort
 }
 for package in buildmark vernick; do
-  expect_equal "$package's files" "$(expected_files "$config" $package)" "$(contents "$packages/${package}_1.0.0_amd64.deb")"
+  expect_equal "$package's files" "$(expected_files "$config" $package)" \
+    "$(contents "$packages/${package}_1.0.0_amd64.deb")"
 done
 
 # Worked out from the binaries: Buildmark links only the C library, Vernick the toolkit.

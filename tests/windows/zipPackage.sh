@@ -18,7 +18,8 @@ status=0
 for file in bin/Vernick.exe bin/Buildmark.exe share/doc/vernick/README.md share/doc/vernick/LICENSE; do
   [ -s "$root/$file" ] || { echo "missing from the zip: $file" >&2; status=1; }
 done
-system='^(ADVAPI32|COMCTL32|comdlg32|GDI32|KERNEL32|msvcrt|ole32|OLEACC|OLEAUT32|SHELL32|SHLWAPI|USER32|UxTheme|VERSION|WINSPOOL)\.(dll|DRV)$'
+system='^(ADVAPI32|COMCTL32|comdlg32|GDI32|KERNEL32|msvcrt|ole32|OLEACC|OLEAUT32|SHELL32|SHLWAPI|USER32|UxTheme|'
+system=$system'VERSION|WINSPOOL)\.(dll|DRV)$'
 for program in Vernick Buildmark; do
   others=$("$objdump" -p "$root/bin/$program.exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | grep -Eiv "$system" || true)
   [ -z "$others" ] || { echo "$program.exe needs DLLs that Windows does not have: $others" >&2; status=1; }

@@ -9,8 +9,6 @@
 
 namespace core::semver {
 
-namespace {}  // namespace
-
 SemVer::~SemVer() = default;
 
 std::unique_ptr<SemVer>& SemVer::holder() {
