@@ -34,21 +34,23 @@ function(_versiontools_add_rule name folders)
   set(stamp "${marks}/${WORK}.stamp")
   set(inputs "${stamp}")
   set(mode_arguments)
+  set(take_arguments)
   if(mode STREQUAL "NUMBER")
     _versiontools_number_before(${number} before)
     set(mode_arguments "-DNUMBER=${before}")
     set(inputs "${seed}" "${marks}/${WORK}.number")
   elseif(mode STREQUAL "TREE")
+    set(take_arguments "-DTAKEN=${marks}/${WORK}" "-DSTAMP=${stamp}")
     add_custom_command(OUTPUT "${stamp}"
       COMMAND "${CMAKE_COMMAND}" -DACTION=take -DFORMAT=${FORMAT} "-DSEED=${seed}" "-DWORK=${work}"
-              "-DTAKEN=${marks}/${WORK}" "-DSTAMP=${stamp}" -P "${script}"
+              ${take_arguments} -P "${script}"
       DEPENDS "${seed}" "${script}"
       VERBATIM)
   else()
     # The byproduct makes Ninja restat the stamp, which a raise alone leaves as it is.
     set(stamp "${marks}/${WORK}.watched")
     set(inputs "${stamp}")
-    set(mode_arguments "-DMASKED=${marks}/${WORK}.masked" "-DSTAMP=${stamp}" "-DHEADER=${HEADER}")
+    set(mode_arguments "-DMASKED=${marks}/${WORK}.masked" "-DSTAMP=${stamp}")
     add_custom_command(OUTPUT "${stamp}" BYPRODUCTS "${marks}/${WORK}.masked"
       COMMAND "${CMAKE_COMMAND}" -DACTION=watch -DFORMAT=${FORMAT} "-DSEED=${seed}" ${mode_arguments} -P "${script}"
       DEPENDS "${seed}" "${script}"
@@ -59,15 +61,42 @@ function(_versiontools_add_rule name folders)
   # Lists inside one argument are joined with $<SEMICOLON>, which a list cannot hold as ";".
   list(JOIN TOOL_ARGUMENTS "$<SEMICOLON>" tool_arguments)
   file(RELATIVE_PATH shown "${CMAKE_BINARY_DIR}" "${folder}/${HEADER}")
+  set(run "${CMAKE_COMMAND}" -DFORMAT=${FORMAT} "-DTOOL=${tool}$<SEMICOLON>${tool_arguments}" "-DFOLDER=${folder}"
+          "-DHEADER=${HEADER}" "-DWORK=${work}" "-DNAME=${shown}" "-DSEED=${seed}" ${mode_arguments})
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    _versiontools_add_ninja_rules(${name} "${folder}/${HEADER}" "${marks}/${HEADER}" "${targets}" "${run}"
+                                  "${inputs};${scans};${script}" "${take_arguments}")
+    return()
+  endif()
   add_custom_command(OUTPUT "${folder}/${HEADER}"
-    COMMAND "${CMAKE_COMMAND}" -DACTION=run -DFORMAT=${FORMAT}
-            "-DTOOL=${tool}$<SEMICOLON>${tool_arguments}" "-DFOLDER=${folder}" "-DWORK=${work}"
-            "-DNAME=${shown}" "-DSEED=${seed}" ${mode_arguments} -P "${script}"
+    COMMAND ${run} -DACTION=run -P "${script}"
     DEPENDS ${inputs} ${scans} "${script}"
     VERBATIM)
+  # Make builds a target's dependencies before the target: the step before all of its compiles.
   add_custom_target(${name} DEPENDS "${folder}/${HEADER}")
   foreach(target IN LISTS targets)
     add_dependencies(${target} ${name})
+  endforeach()
+endfunction()
+
+# With Ninja, a compile waits for the step only when it includes the header, as Ninja knows from
+# the build before: the targets wait only for a first rule, <marks>.made, which makes <header>
+# when it is missing (the first build, or one after a clean). The raise that follows in that build
+# leaves the header that the first rule made (<marks>.fresh) as it is; its byproduct makes Ninja
+# see that the header did not change.
+function(_versiontools_add_ninja_rules name header marks targets run depends take_arguments)
+  set(script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VersionToolsStep.cmake")
+  add_custom_command(OUTPUT "${header}" BYPRODUCTS "${marks}.raised"
+    COMMAND ${run} -DACTION=run "-DFRESH=${marks}.fresh" "-DRAISED=${marks}.raised" -P "${script}"
+    DEPENDS ${depends} "${marks}.made"
+    VERBATIM)
+  add_custom_command(OUTPUT "${marks}.made"
+    COMMAND ${run} -DACTION=first ${take_arguments} "-DFRESH=${marks}.fresh" "-DMADE=${marks}.made" -P "${script}"
+    VERBATIM)
+  add_custom_target(${name} ALL DEPENDS "${header}")
+  add_custom_target(${name}_first DEPENDS "${marks}.made")
+  foreach(target IN LISTS targets)
+    add_dependencies(${target} ${name}_first)
   endforeach()
 endfunction()
 

@@ -7,10 +7,13 @@
 #         unless it fails, and prints one line: NAME and the build number that WORK holds afterwards.
 #         With NUMBER, WORK is first SEED, the committed file, with that build number, which the tool
 #         raises by one.
-#         cmake -DACTION=run -DFORMAT= -DTOOL= -DFOLDER= -DWORK= -DNAME= -DSEED= [-DNUMBER=]
-#               [-DMASKED= -DSTAMP= -DHEADER=] -P VersionToolsStep.cmake
+#         cmake -DACTION=run -DFORMAT= -DTOOL= -DFOLDER= -DHEADER= -DWORK= -DNAME= -DSEED= [-DNUMBER=]
+#               [-DMASKED= -DSTAMP=] [-DFRESH= -DRAISED=] -P VersionToolsStep.cmake
 #         With MASKED (COUNTER SOURCE), it then watches SEED as this tree's own (see watch), and
-#         touches FOLDER/HEADER after it.
+#         touches FOLDER/HEADER after it. With FRESH, a header that the first action has just made
+#         stands (FRESH is removed instead); RAISED is touched.
+#   first: when FOLDER/HEADER is missing, takes (with TAKEN) and runs as run does, and touches FRESH;
+#         touches MADE.
 #   watch: touches STAMP when SEED has changed in more than its build number since MASKED was written.
 #         cmake -DACTION=watch -DFORMAT= -DSEED= -DMASKED= -DSTAMP= -P VersionToolsStep.cmake
 #   save: writes WORK's build number into SEED, whose other bytes stay, and its bytes into TAKEN, and
@@ -223,11 +226,8 @@ function(run_numbered)
   set(number "${number}" PARENT_SCOPE)
 endfunction()
 
-if(ACTION STREQUAL "take")
-  take()
-elseif(ACTION STREQUAL "watch")
-  watch(FALSE)
-elseif(ACTION STREQUAL "run")
+# run: raises the number, makes the header and prints its one line.
+function(raise)
   if(DEFINED NUMBER)
     run_numbered()
   else()
@@ -246,6 +246,32 @@ elseif(ACTION STREQUAL "run")
   endif()
   # One line, without starting a process for it.
   message("${NAME}: build ${number}")
+endfunction()
+
+if(ACTION STREQUAL "take")
+  take()
+elseif(ACTION STREQUAL "watch")
+  watch(FALSE)
+elseif(ACTION STREQUAL "first")
+  # Ninja's compiles wait for this only until Ninja knows which of them include the header.
+  if(NOT EXISTS "${FOLDER}/${HEADER}")
+    if(DEFINED TAKEN)
+      take()
+    endif()
+    raise()
+    file(TOUCH "${FRESH}")
+  endif()
+  file(TOUCH "${MADE}")
+elseif(ACTION STREQUAL "run")
+  # A header made by this build's first rule is this build's raise already.
+  if(DEFINED FRESH AND EXISTS "${FRESH}")
+    file(REMOVE "${FRESH}")
+  else()
+    raise()
+  endif()
+  if(DEFINED RAISED)
+    file(TOUCH "${RAISED}")
+  endif()
 elseif(ACTION STREQUAL "save")
   read_bytes("${WORK}" content)
   read_number("${content}" number)
