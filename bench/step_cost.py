@@ -19,7 +19,10 @@ import time
 from pathlib import Path
 
 GENERATORS = ["Ninja", "Unix Makefiles"]
+SIZES = [30, 300, 3000]
 CHANGES = 5  # one-source rebuilds per row, of which the median is shown
+JOBS = 6
+CONF = Path(__file__).resolve().parent.parent / "examples" / "hello" / "appVersion.conf"
 
 SOURCE = """#include <iostream>
 #include <map>
@@ -137,28 +140,31 @@ def markdown(rows: list, jobs: int) -> str:
     return "\n".join(lines) + "\n"
 
 
+def measure_all(prefix: Path, work: Path, sizes: list, jobs: int, project: list = None, touch: Path = None) -> list:
+    """The rows of every generated size, and of the real project (its source folder and CMake arguments)."""
+    rows = []
+    for size in sizes:
+        folder = work / f"sources-{size}"
+        changed = make_project(folder / "src", size, CONF)
+        rows.append((f"{size} sources", row(f"{size} sources", folder / "src", folder, changed, jobs, prefix, [])))
+    if project:
+        source = Path(project[0]).resolve()
+        rows.append((source.name, row(source.name, source, work / "project", touch.resolve(), jobs, prefix,
+                                      project[1:])))
+    return rows
+
+
 def main() -> None:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--prefix", type=Path, required=True, help="where the tools are installed")
     parser.add_argument("--work", type=Path, required=True)
-    parser.add_argument("--conf", type=Path, default=Path(__file__).resolve().parent.parent / "examples" / "hello"
-                        / "appVersion.conf")
-    parser.add_argument("--sizes", type=int, nargs="*", default=[30, 300, 3000])
-    parser.add_argument("--jobs", type=int, default=6)
+    parser.add_argument("--sizes", type=int, nargs="*", default=SIZES)
+    parser.add_argument("--jobs", type=int, default=JOBS)
     parser.add_argument("--project", nargs="+", help="a real project's source folder and its CMake arguments")
     parser.add_argument("--touch", type=Path, help="the real project's file to change")
     parser.add_argument("--out", type=Path, help="a markdown file to write the table into")
     args = parser.parse_args()
-    rows = []
-    for size in args.sizes:
-        folder = args.work / f"sources-{size}"
-        touch = make_project(folder / "src", size, args.conf)
-        rows.append((f"{size} sources", row(f"{size} sources", folder / "src", folder, touch, args.jobs,
-                                            args.prefix.resolve(), [])))
-    if args.project:
-        source = Path(args.project[0]).resolve()
-        rows.append((source.name, row(source.name, source, args.work / "project", args.touch.resolve(), args.jobs,
-                                      args.prefix.resolve(), args.project[1:])))
+    rows = measure_all(args.prefix.resolve(), args.work, args.sizes, args.jobs, args.project, args.touch)
     table = markdown(rows, args.jobs)
     print("\n" + table)
     if args.out:

@@ -54,5 +54,6 @@ install(FILES
   ${CMAKE_CURRENT_LIST_DIR}/VersionToolsFunctions.cmake
   ${CMAKE_CURRENT_LIST_DIR}/VersionToolsGraph.cmake
   ${CMAKE_CURRENT_LIST_DIR}/VersionToolsStep.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/VersionToolsBytes.cmake
   ${CMAKE_CURRENT_LIST_DIR}/VersionToolsScan.cmake
   DESTINATION ${VT_PACKAGE_DIR} COMPONENT buildmark)
