@@ -5,7 +5,8 @@ header of its own; main.cpp prints the build number. With the step it comes from
 buildmark_version_header(app); without it from a fixed header. A row times, with each generator, a full build
 of a fresh build tree and the build after one source has changed (its median over a few changes).
 
-  step_cost.py --prefix PREFIX --work FOLDER [--sizes 30 300 3000] [--jobs 6] [--project SOURCE CMAKE_ARGS...]
+  step_cost.py --prefix PREFIX --work FOLDER [--sizes 30 300 3000] [--jobs 6] [--generators ...]
+               [--project SOURCE CMAKE_ARGS... --touch FILE] [--out FILE]
 
 --project adds a real project (its CMakeLists.txt must call buildmark_version_header where VT_STEP is on, and
 a file to change is given with --touch).
@@ -108,10 +109,11 @@ def measure(source: Path, work: Path, generator: str, touch: Path, jobs: int, va
     return {name: (full[name], statistics.median(rebuilds[name])) for name in variants}
 
 
-def row(name: str, source: Path, work: Path, touch: Path, jobs: int, prefix: Path, extra: list) -> list:
+def row(name: str, source: Path, work: Path, touch: Path, jobs: int, prefix: Path, extra: list,
+        generators: list) -> list:
     cells = []
     variants = {"without": extra + ["-DVT_STEP=OFF"], "with": extra + ["-DVT_STEP=ON", f"-DCMAKE_PREFIX_PATH={prefix}"]}
-    for generator in GENERATORS:
+    for generator in generators:
         times = measure(source, work, generator, touch, jobs, variants)
         without, with_step = times["without"], times["with"]
         cells.append((generator, without, with_step))
@@ -140,17 +142,19 @@ def markdown(rows: list, jobs: int) -> str:
     return "\n".join(lines) + "\n"
 
 
-def measure_all(prefix: Path, work: Path, sizes: list, jobs: int, project: list = None, touch: Path = None) -> list:
+def measure_all(prefix: Path, work: Path, sizes: list, jobs: int, project: list = None, touch: Path = None,
+                generators: list = GENERATORS) -> list:
     """The rows of every generated size, and of the real project (its source folder and CMake arguments)."""
     rows = []
     for size in sizes:
         folder = work / f"sources-{size}"
         changed = make_project(folder / "src", size, CONF)
-        rows.append((f"{size} sources", row(f"{size} sources", folder / "src", folder, changed, jobs, prefix, [])))
+        rows.append((f"{size} sources", row(f"{size} sources", folder / "src", folder, changed, jobs, prefix, [],
+                                            generators)))
     if project:
         source = Path(project[0]).resolve()
         rows.append((source.name, row(source.name, source, work / "project", touch.resolve(), jobs, prefix,
-                                      project[1:])))
+                                      project[1:], generators)))
     return rows
 
 
@@ -162,9 +166,11 @@ def main() -> None:
     parser.add_argument("--jobs", type=int, default=JOBS)
     parser.add_argument("--project", nargs="+", help="a real project's source folder and its CMake arguments")
     parser.add_argument("--touch", type=Path, help="the real project's file to change")
+    parser.add_argument("--generators", nargs="+", default=GENERATORS)
     parser.add_argument("--out", type=Path, help="a markdown file to write the table into")
     args = parser.parse_args()
-    rows = measure_all(args.prefix.resolve(), args.work, args.sizes, args.jobs, args.project, args.touch)
+    rows = measure_all(args.prefix.resolve(), args.work, args.sizes, args.jobs, args.project, args.touch,
+                       args.generators)
     table = markdown(rows, args.jobs)
     print("\n" + table)
     if args.out:

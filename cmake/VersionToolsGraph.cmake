@@ -1,10 +1,11 @@
 # The build rules of the version steps, made at the end of the top directory, when the sources of
-# targets of every directory are known. A step is three kinds of rules:
+# targets of every directory are known. A step is these rules:
 #   scans: one per source of the targets (with GCC or Clang), which lists the headers that the
 #     source includes in its own depfile and touches its stamp. It runs when its source or one of
 #     those headers has changed, in parallel with the compiles, so a change costs one scan.
 #   take (COUNTER TREE): brings the working copy up to date with the committed file.
 #   raise: runs the tool once the scans that had to run are done, and makes the header.
+#   first (Ninja): makes the header when it is missing; it is all that the compiles wait for.
 # The generated headers of every step are left out of every scan: a step that depended on another
 # one's header would make the two depend on each other.
 include_guard(GLOBAL)
