@@ -118,6 +118,7 @@ function(_versiontools_add_scans folder scans header targets folders out)
   set(stamps)
   foreach(target IN LISTS targets)
     get_target_property(sources ${target} SOURCES)
+    list(REMOVE_DUPLICATES sources)
     get_target_property(base ${target} SOURCE_DIR)
     _versiontools_warn_stale("${base}" ${header})
     # The flags of the target's compiles, written once for all its scans; a changed flag scans again.
