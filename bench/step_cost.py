@@ -139,6 +139,16 @@ def markdown(rows: list, jobs: int) -> str:
             lines.append(f"| {name} | {generator} | {without[0]:.2f} s | {with_step[0]:.2f} s | "
                          f"{with_step[0] / without[0]:.2f}× | {without[1]:.2f} s | {with_step[1]:.2f} s | "
                          f"{with_step[1] / without[1]:.2f}× |")
+    lines += [
+        "",
+        "Where the step's time goes: a source's scan (one `cmake -P` and one run of the preprocessor) runs when "
+        "the source or one of its headers has changed, in parallel with the compiles, and the raise (one "
+        "`cmake -P` and the tool) once after the scans that ran. With Ninja only the compiles that include the "
+        "header wait for the raise, so a one-source rebuild adds one scan and the raise before the compile of "
+        "the file that includes the header. A full build scans every source once, for the builds after it: "
+        "that is what remains of its ratio. Make builds the step's target before the targets' compiles start, "
+        "so there the scans, and make's own pass over the step's rules, come first.",
+    ]
     return "\n".join(lines) + "\n"
 
 
