@@ -5,15 +5,17 @@
 source "$(dirname "$0")/common.sh"
 
 # NAME|FORMAT|FILE (printf)|NUMBER WRITTEN|NUMBER READ|FILE AFTERWARDS (printf)
+second='\n[b]\nbuildNumber = 9\n' bom='\xef\xbb\xbf' date='<buildDate>5</buildDate>'
+declaration='<?xml version="1.0"?>\r\n<a>\xc3\xa9</a>'
 cases=(
   "plain|conf|[buildInformation]\nbuildNumber = 41\n|42|41|[buildInformation]\nbuildNumber = 42\n"
-  "BOM and CR LF|conf|\xef\xbb\xbfbuildNumber = 41\r\nbuildDate = x\r\n|1000|41|\xef\xbb\xbfbuildNumber = 1000\r\nbuildDate = x\r\n"
+  "BOM and CR LF|conf|${bom}buildNumber = 41\r\nbuildDate = x\r\n|1000|41|${bom}buildNumber = 1000\r\nbuildDate = x\r\n"
   "no blanks, tabs, a comment with ; and [ ]|conf|; a;b [c]\n\tbuildNumber\t=7\n|8|7|; a;b [c]\n\tbuildNumber\t=8\n"
   "leading zeros|conf|buildNumber = 0099\n|100|99|buildNumber = 100\n"
-  "the first of two sections|conf|[a]\nbuildNumber = 3\n[b]\nbuildNumber = 9\n|4|3|[a]\nbuildNumber = 4\n[b]\nbuildNumber = 9\n"
+  "the first of two sections|conf|[a]\nbuildNumber = 3\n[b]\nbuildNumber = 9\n|4|3|[a]\nbuildNumber = 4$second"
   "a key that only starts alike|conf|buildNumberOld = 5\nbuildNumber = 6\n|7|6|buildNumberOld = 5\nbuildNumber = 7\n"
-  "XML declaration, CR LF, non-ASCII|xml|<?xml version=\"1.0\"?>\r\n<a>\xc3\xa9</a><build>41</build>\r\n|42|41|<?xml version=\"1.0\"?>\r\n<a>\xc3\xa9</a><build>42</build>\r\n"
-  "a longer element name first|xml|<buildDate>5</buildDate><build> 12</build>|13|12|<buildDate>5</buildDate><build> 13</build>"
+  "XML declaration, CR LF, non-ASCII|xml|$declaration<build>41</build>\r\n|42|41|$declaration<build>42</build>\r\n"
+  "a longer element name first|xml|$date<build> 12</build>|13|12|$date<build> 13</build>"
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r name format before number read after <<<"$case"
