@@ -72,6 +72,8 @@ install(FILES
   ${PROJECT_BINARY_DIR}/VersionToolsConfig.cmake
   ${PROJECT_BINARY_DIR}/VersionToolsConfigVersion.cmake
   ${CMAKE_CURRENT_LIST_DIR}/VersionToolsFunctions.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/VersionToolsGraph.cmake
   ${CMAKE_CURRENT_LIST_DIR}/VersionToolsStep.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/VersionToolsBytes.cmake
   ${CMAKE_CURRENT_LIST_DIR}/VersionToolsScan.cmake
   DESTINATION ${VT_PACKAGE_DIR} COMPONENT buildmark)
