@@ -52,6 +52,9 @@ function(vt_install_program program package)
   set(doc ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package})
   install(FILES ${vt_doc_sources} ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${doc} COMPONENT ${package})
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${doc} RENAME copyright COMPONENT ${package})
+  # The README's links lead into docs/; the man pages are installed as such.
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${doc}/docs COMPONENT ${package}
+          FILES_MATCHING PATTERN "*.md" PATTERN "*.png" PATTERN man EXCLUDE)
 endfunction()
 
 vt_install_program(Buildmark buildmark)

@@ -30,8 +30,9 @@ files=$(cd "$root" && find . -type f | sed -e 's|^\./||' -e 's/Targets-[a-z]*\.c
 docs=$(cd "$source/docs" && ls ./*.md ./*.png | sed 's|^\./|docs/|')
 expected=$(printf '%s\n' LICENSE README.md "$docs" bin/Buildmark.exe bin/Vernick.com bin/Vernick.exe \
   cmake/VersionToolsBuildmarkTargets-CONFIG.cmake cmake/VersionToolsBuildmarkTargets.cmake \
-  cmake/VersionToolsConfig.cmake cmake/VersionToolsConfigVersion.cmake cmake/VersionToolsFunctions.cmake \
-  cmake/VersionToolsScan.cmake cmake/VersionToolsStep.cmake cmake/VersionToolsVernickTargets-CONFIG.cmake \
+  cmake/VersionToolsBytes.cmake cmake/VersionToolsConfig.cmake cmake/VersionToolsConfigVersion.cmake \
+  cmake/VersionToolsFunctions.cmake cmake/VersionToolsGraph.cmake cmake/VersionToolsScan.cmake \
+  cmake/VersionToolsStep.cmake cmake/VersionToolsVernickTargets-CONFIG.cmake \
   cmake/VersionToolsVernickTargets.cmake | LC_ALL=C sort)
 if [ "$files" != "$expected" ]; then
   echo "the zip's files differ from the Windows layout:" >&2
