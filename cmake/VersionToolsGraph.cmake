@@ -65,8 +65,13 @@ function(_versiontools_add_rule name folders)
   set(run "${CMAKE_COMMAND}" -DFORMAT=${FORMAT} "-DTOOL=${tool}$<SEMICOLON>${tool_arguments}" "-DFOLDER=${folder}"
           "-DHEADER=${HEADER}" "-DWORK=${work}" "-DNAME=${shown}" "-DSEED=${seed}" ${mode_arguments})
   if(CMAKE_GENERATOR MATCHES "Ninja")
+    # The first rule runs the tool on the working copy that the take rule writes: after it, not beside it.
+    set(taken)
+    if(mode STREQUAL "TREE")
+      set(taken "${stamp}")
+    endif()
     _versiontools_add_ninja_rules(${name} "${folder}/${HEADER}" "${marks}/${HEADER}" "${targets}" "${run}"
-                                  "${inputs};${scans};${script}" "${take_arguments}")
+                                  "${inputs};${scans};${script}" "${taken}")
     return()
   endif()
   add_custom_command(OUTPUT "${folder}/${HEADER}"
@@ -85,14 +90,15 @@ endfunction()
 # when it is missing (the first build, or one after a clean). The raise that follows in that build
 # leaves the header that the first rule made (<marks>.fresh) as it is; its byproduct makes Ninja
 # see that the header did not change.
-function(_versiontools_add_ninja_rules name header marks targets run depends take_arguments)
+function(_versiontools_add_ninja_rules name header marks targets run depends taken)
   set(script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VersionToolsStep.cmake")
   add_custom_command(OUTPUT "${header}" BYPRODUCTS "${marks}.raised"
     COMMAND ${run} -DACTION=run "-DFRESH=${marks}.fresh" "-DRAISED=${marks}.raised" -P "${script}"
     DEPENDS ${depends} "${marks}.made"
     VERBATIM)
   add_custom_command(OUTPUT "${marks}.made"
-    COMMAND ${run} -DACTION=first ${take_arguments} "-DFRESH=${marks}.fresh" "-DMADE=${marks}.made" -P "${script}"
+    COMMAND ${run} -DACTION=first "-DFRESH=${marks}.fresh" "-DMADE=${marks}.made" -P "${script}"
+    DEPENDS ${taken}
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS "${header}")
   add_custom_target(${name}_first DEPENDS "${marks}.made")

@@ -12,8 +12,8 @@
 #         With MASKED (COUNTER SOURCE), it then watches SEED as this tree's own (see watch), and
 #         touches FOLDER/HEADER after it. With FRESH, a header that the first action has just made
 #         stands (FRESH is removed instead); RAISED is touched.
-#   first: when FOLDER/HEADER is missing, takes (with TAKEN) and runs as run does, and touches FRESH;
-#         touches MADE.
+#   first: when FOLDER/HEADER is missing, runs as run does (after the take, which the build orders
+#         first), and touches FRESH; touches MADE.
 #   watch: touches STAMP when SEED has changed in more than its build number since MASKED was written.
 #         cmake -DACTION=watch -DFORMAT= -DSEED= -DMASKED= -DSTAMP= -P VersionToolsStep.cmake
 #   save: writes WORK's build number into SEED, whose other bytes stay, and its bytes into TAKEN, and
@@ -138,9 +138,6 @@ elseif(ACTION STREQUAL "watch")
 elseif(ACTION STREQUAL "first")
   # Ninja's compiles wait for this only until Ninja knows which of them include the header.
   if(NOT EXISTS "${FOLDER}/${HEADER}")
-    if(DEFINED TAKEN)
-      take()
-    endif()
     raise()
     file(TOUCH "${FRESH}")
   endif()
