@@ -10,11 +10,13 @@ import argparse
 import os
 import shlex
 import shutil
+import subprocess
 import tempfile
 from pathlib import Path
 
 import inputs
 import report
+import step_cost
 from measure import Case, fsync_seconds, peak_rss, run_group
 
 
@@ -88,8 +90,13 @@ def main() -> None:
     # The price of durability: one fsync of a file of the configuration's size, and one of its folder.
     fsync = fsync_seconds(step, (step / "buildmark" / "appVersion.conf").read_bytes())
 
+    # The CMake version step in a build: the package as installed from the bench's own build.
+    subprocess.run(["cmake", "--install", args.bin.resolve().parent, "--prefix", work / "prefix"], check=True,
+                   stdout=subprocess.DEVNULL)
+    build_rows = step_cost.measure_all(work / "prefix", work / "step-cost", step_cost.SIZES, step_cost.JOBS)
+
     page = report.Page(step_results, conf_results, xml_results, sizes, gui_results, fsync, empty_rss, fast_results)
-    args.out.write_text(page.markdown(report.machine(work)))
+    args.out.write_text(page.markdown(report.machine(work)) + "\n" + step_cost.markdown(build_rows, step_cost.JOBS))
     print("\n" + page.tables())
     print(f"Written to {args.out}")
 

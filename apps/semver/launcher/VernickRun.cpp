@@ -71,6 +71,9 @@ int VernickRun::main(int argc, char** argv) {
     ConsoleOutput::connect();
     logConsole = std::make_unique<zylTools::logConsoleGUI>("");
     std::cout << "Zyl semVer (v " << version::fullVersion << ")" << std::endl;
+    // The command line first, so that --help and a rejected switch answer whatever the environment holds.
+    CommandLine switches;
+    if (!switches.parse(argc, argv)) return -1;
     // Before the record reads the clock: an invalid SOURCE_DATE_EPOCH is one line and the end of the run.
     try {
         core::semver::BuildClock().now();
@@ -80,8 +83,6 @@ int VernickRun::main(int argc, char** argv) {
     }
     core::semver::SemVer::instance();
 
-    CommandLine switches;
-    if (!switches.parse(argc, argv)) return -1;
     VernickRun run(switches);
     if (!run.start()) return -1;
     // A silent run whose file loaded has nothing to show: it stores the values that the never-shown dialog
