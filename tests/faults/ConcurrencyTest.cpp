@@ -1,13 +1,17 @@
 // Parallel builds start a program many times at once on one project: the runs follow one another on the
 // lock of their record, so none loses another's raise, even where two folders' records are
 // links to one file, and each ends within a bounded time; where the folder cannot be locked, none of them runs.
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "BuildmarkProgram.h"
 #include "FolderContents.h"
@@ -31,6 +35,20 @@ void PrintTo(const Crowd& crowd, std::ostream* out) {
 }
 
 class ConcurrencyTest : public testing::TestWithParam<Crowd> {};
+
+// True when the process holds a descriptor open on path.
+bool holdsOpen(int process, const std::string& path) {
+    const std::string descriptors = "/proc/" + std::to_string(process) + "/fd";
+    DIR* listing = opendir(descriptors.c_str());
+    if (listing == nullptr) return false;
+    bool found = false;
+    while (const dirent* entry = readdir(listing)) {
+        std::error_code ignored;
+        found = found || std::filesystem::read_symlink(descriptors + "/" + entry->d_name, ignored) == path;
+    }
+    closedir(listing);
+    return found;
+}
 
 }  // namespace
 
@@ -114,6 +132,42 @@ TEST_P(ConcurrencyTest, NoRunGoesOnWithoutTheLock) {
     }
     ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
     EXPECT_EQ(contentsOf(folder.path()), before);
+}
+
+// A run started by a shell in a folder that is moved away and made anew while the run waits for the lock: the
+// new folder is what the run's names lead to now, so the run ends with 255 and changes neither folder, rather
+// than hand out a raise that the next run, in the new folder, hands out too.
+TEST_P(ConcurrencyTest, HandsOutNoRaiseWhenItsFolderIsMovedAway) {
+    const Program& program = GetParam().program();
+    ScratchFolder folder;
+    ASSERT_EQ(mkdir(folder.file("d").c_str(), 0755), 0);
+    folder.write("d/" + program.recordFile, program.initialRecord);
+    const std::string record = folder.file("d/" + program.recordFile);
+    const int lock = open(record.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    struct flock wholeFile {};
+    wholeFile.l_type = F_WRLCK;
+    wholeFile.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(lock, F_OFD_SETLK, &wholeFile), 0);
+    testsupport::Launch launch = program.launch(folder.file("d"));
+    launch.env.push_back("PWD=" + folder.file("d"));
+    testsupport::ChildProcess run(launch);
+    // Once the run holds the record open, it waits for the test's lock.
+    while (run.running() && !holdsOpen(run.processId(), record))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::filesystem::rename(folder.file("d"), folder.file("d.old"));
+    ASSERT_EQ(mkdir(folder.file("d").c_str(), 0755), 0);
+    folder.write("d/" + program.recordFile, program.initialRecord);
+    close(lock);
+    const testsupport::Finished finished = run.wait();
+    EXPECT_EQ(finished.status, 255);
+    const std::string prefix =
+        program.name == "Buildmark" ? "Unable to lock conf file: " : "unable to save version file: ";
+    EXPECT_EQ(finished.err, prefix + "its folder was moved or replaced meanwhile\n");
+    for (const char* name : {"d", "d.old"}) {
+        EXPECT_EQ(folder.names(name), std::vector<std::string>{program.recordFile}) << name;
+        EXPECT_EQ(folder.read(std::string(name) + "/" + program.recordFile), program.initialRecord) << name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ConcurrencyTest,

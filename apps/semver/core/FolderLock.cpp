@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -31,13 +33,27 @@ bool names(const std::string& path, int descriptor) {
     return stat(path.c_str(), &named) == 0 && fstat(descriptor, &opened) == 0 && sameInode(named, opened);
 }
 
+// A relative name as a path from the folder the shell says the run is in, where that is the run's folder: a
+// folder moved away under a running run, and made anew, then is no longer what the name leads to, as it is to
+// the user and the runs after. A stale or missing PWD (a program that changed folder without it) leaves it.
+std::string fromShell(const std::string& fileName) {
+    const char* shell = std::getenv("PWD");
+    struct stat named, current;
+    if (fileName.empty() || fileName.front() == '/' || shell == nullptr || shell[0] != '/' ||
+        std::strlen(shell) + fileName.size() >= PATH_MAX || stat(shell, &named) != 0 || stat(".", &current) != 0 ||
+        !sameInode(named, current))
+        return fileName;
+    return std::string(shell) + "/" + fileName;
+}
+
 }  // namespace
 
 FolderLock::FolderLock(const std::string& fileName, std::chrono::milliseconds patience) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     // Another run may replace the file, or someone the folder, between the opening and the lock: the lock
-    // then holds what is no longer there, and is taken again.
-    while (!lock(fileName, deadline)) release();
+    // then holds what is no longer there, and is taken again, by the name first seen.
+    const std::string named = fromShell(fileName);
+    while (!lock(named, deadline)) release();
 }
 
 FolderLock::~FolderLock() { release(); }

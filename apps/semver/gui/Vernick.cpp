@@ -31,9 +31,10 @@ bool initialised = false;
 // GLib reaches a session bus that DBUS_SESSION_BUS_ADDRESS does not name by starting dbus-launch, found on the
 // PATH, which may hold anything. Where the user's session has its bus at the standard place, the toolkit is
 // given that; without one, an address that connects nowhere, and no accessibility bridge, which could not
-// reach its bus without a session bus either.
+// reach its bus without a session bus either. An empty address names no bus, and GLib starts dbus-launch for it too.
 void keepToolkitFromStartingPrograms() {
-    if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return;
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address) return;
     const char* runtimeFolder = std::getenv("XDG_RUNTIME_DIR");
     const std::string bus = runtimeFolder ? std::string(runtimeFolder) + "/bus" : std::string();
     struct stat found {};

@@ -227,9 +227,26 @@ TEST_P(VernickTabOrderTest, GoesFromTheBuildFieldToOkThenCancel) {
 INSTANTIATE_TEST_SUITE_P(Stops, VernickTabOrderTest, testing::ValuesIn(tabStops),
                          [](const testing::TestParamInfo<TabStop>& info) { return std::string(info.param.name); });
 
+namespace {
+
+// A session bus address that names no bus: unset, or set but empty, as a CI job's blank export leaves it.
+struct NoBus {
+    const char* name;
+    const char* address;
+};
+
+class VernickNoBusTest : public VernickDialogRunTest, public testing::WithParamInterface<NoBus> {};
+
+const NoBus noBuses[] = {
+    {"unset", nullptr},
+    {"empty", ""},
+};
+
+}  // namespace
+
 // Without a session bus, GLib would start dbus-launch from the PATH, here one in the project's folder that
 // says when it ran: the dialog run starts no program at all.
-TEST_F(VernickDialogRunTest, StartsNoProgramWithoutASessionBus) {
+TEST_P(VernickNoBusTest, StartsNoProgramWithoutASessionBus) {
     dir.write("version.xml", storedXml);
     const testsupport::ScratchFolder marks, runtime;
     for (const char* name : {"dbus-launch", "dbus-daemon", "at-spi-bus-launcher"}) {
@@ -237,7 +254,7 @@ TEST_F(VernickDialogRunTest, StartsNoProgramWithoutASessionBus) {
         std::filesystem::permissions(dir.file(name), std::filesystem::perms::owner_all);
     }
     // The accessibility bridge, which the other tests switch off, is what asks for the bus.
-    const scopedEnvironment noBus({{"DBUS_SESSION_BUS_ADDRESS", nullptr}, {"NO_AT_BRIDGE", nullptr}});
+    const scopedEnvironment noBus({{"DBUS_SESSION_BUS_ADDRESS", GetParam().address}, {"NO_AT_BRIDGE", nullptr}});
     testsupport::Launch launch = vernick({});
     launch.env.erase(std::remove(launch.env.begin(), launch.env.end(), "NO_AT_BRIDGE=1"), launch.env.end());
     const char* path = std::getenv("PATH");
@@ -249,6 +266,9 @@ TEST_F(VernickDialogRunTest, StartsNoProgramWithoutASessionBus) {
     EXPECT_EQ(program->err(), "");
     EXPECT_TRUE(marks.names().empty()) << marks.names().front() << " ran";
 }
+
+INSTANTIATE_TEST_SUITE_P(Buses, VernickNoBusTest, testing::ValuesIn(noBuses),
+                         [](const testing::TestParamInfo<NoBus>& info) { return std::string(info.param.name); });
 
 namespace {
 
