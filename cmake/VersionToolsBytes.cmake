@@ -10,7 +10,8 @@ set(digits "(3[0-9] )*")
 # Each raise stamps the build date as well: Buildmark's "buildDate = " line up to its end, Vernick's
 # "<buildDate>" element up to the next "<".
 if(FORMAT STREQUAL "conf")
-  set(line_start "(^(ef bb bf )?|0a )${blanks}")
+  # Buildmark ends a line at an LF, a CR LF or a lone CR.
+  set(line_start "(^(ef bb bf )?|0a |0d )${blanks}")
   set(number_pattern "${line_start}62 75 69 6c 64 4e 75 6d 62 65 72 ${blanks}3d ${blanks}${digits}")
   set(date_pattern "${line_start}62 75 69 6c 64 44 61 74 65 ${blanks}3d (([1-9a-f][0-9a-f]|0[0-9bcef]) )*")
 else()

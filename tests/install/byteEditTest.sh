@@ -11,6 +11,7 @@ cases=(
   "plain|conf|[buildInformation]\nbuildNumber = 41\n|42|41|[buildInformation]\nbuildNumber = 42\n"
   "BOM and CR LF|conf|${bom}buildNumber = 41\r\nbuildDate = x\r\n|1000|41|${bom}buildNumber = 1000\r\nbuildDate = x\r\n"
   "no blanks, tabs, a comment with ; and [ ]|conf|; a;b [c]\n\tbuildNumber\t=7\n|8|7|; a;b [c]\n\tbuildNumber\t=8\n"
+  "lone CRs|conf|[b]\rbuildNumber = 41\rbuildDate = x\r|42|41|[b]\rbuildNumber = 42\rbuildDate = x\r"
   "leading zeros|conf|buildNumber = 0099\n|100|99|buildNumber = 100\n"
   "the first of two sections|conf|[a]\nbuildNumber = 3\n[b]\nbuildNumber = 9\n|4|3|[a]\nbuildNumber = 4$second"
   "a key that only starts alike|conf|buildNumberOld = 5\nbuildNumber = 6\n|7|6|buildNumberOld = 5\nbuildNumber = 7\n"
