@@ -1,6 +1,7 @@
+// What both programs' locks promise is one table run against both (the fault suite's lock contract); here is
+// what is Buildmark's own: its lock is the record's, which another run may hold through a descriptor of its own.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <stdexcept>
@@ -45,29 +46,4 @@ TEST(confLock, failsWhileAnotherRunHoldsTheFile) {
     }
     confLock lock(folder.file("appVersion.conf"), 0ms);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"appVersion.conf"});
-}
-
-TEST(confLock, excludesTheNextRunUntilReleased) {
-    ScratchFolder folder;
-    folder.write("appVersion.conf", "");
-    {
-        confLock first(folder.file("appVersion.conf"));
-        expectBusy(folder.file("appVersion.conf"));
-    }
-    confLock second(folder.file("appVersion.conf"), 0ms);
-}
-
-TEST(confLock, locksALinksTarget) {
-    ScratchFolder folder;
-    ASSERT_EQ(mkdir(folder.file("real").c_str(), 0755), 0);
-    folder.write("real/appVersion.conf", "");
-    ASSERT_EQ(symlink("real/appVersion.conf", folder.file("appVersion.conf").c_str()), 0);
-    otherRun holder(folder.file("real/appVersion.conf"));
-    expectBusy(folder.file("appVersion.conf"));
-}
-
-TEST(confLock, leavesAMissingFolderUnlocked) {
-    ScratchFolder folder;
-    confLock lock(folder.file("missing/appVersion.conf"), 0ms);
-    EXPECT_TRUE(folder.names().empty());
 }
