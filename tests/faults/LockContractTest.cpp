@@ -16,7 +16,7 @@
 
 #include "ChildProcess.h"
 #include "ScratchFolder.h"
-#include "confLock.h"
+#include "zyl_toolsBox/folderLock.h"
 #include "core/AtomicFile.h"
 #include "core/FolderLock.h"
 #include "zyl_toolsBox/atomicFile.h"
@@ -60,10 +60,11 @@ std::string write(const std::string& fileName, const std::function<void()>& mean
     }
 }
 
-const Lock locks[] = {{"Buildmark", take<confLock>, write<confLock, zyl_toolsBox::atomicFile>,
-                       "Unable to lock conf file", "Unable to lock conf file: "},
-                      {"Vernick", take<core::semver::FolderLock>,
-                       write<core::semver::FolderLock, core::semver::AtomicFile>, "another run holds this folder", ""}};
+const Lock locks[] = {
+    {"Buildmark", take<zyl_toolsBox::folderLock>, write<zyl_toolsBox::folderLock, zyl_toolsBox::atomicFile>,
+     "Unable to lock conf file", "Unable to lock conf file: "},
+    {"Vernick", take<core::semver::FolderLock>, write<core::semver::FolderLock, core::semver::AtomicFile>,
+     "another run holds this folder", ""}};
 
 void nothing() {}
 

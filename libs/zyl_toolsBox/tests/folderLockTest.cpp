@@ -6,11 +6,12 @@
 
 #include <stdexcept>
 
-#include "confLock.h"
+#include "zyl_toolsBox/folderLock.h"
 #include "expectError.h"
 #include "ScratchFolder.h"
 
 using testsupport::ScratchFolder;
+using zyl_toolsBox::folderLock;
 
 namespace {
 
@@ -32,18 +33,18 @@ private:
 };
 
 void expectBusy(const std::string& confFileName) {
-    expectError<std::runtime_error>([&] { confLock lock(confFileName, 30ms); }, "Unable to lock conf file");
+    expectError<std::runtime_error>([&] { folderLock lock(confFileName, 30ms); }, "Unable to lock conf file");
 }
 
 }  // namespace
 
-TEST(confLock, failsWhileAnotherRunHoldsTheFile) {
+TEST(folderLock, failsWhileAnotherRunHoldsTheFile) {
     ScratchFolder folder;
     folder.write("appVersion.conf", "");
     {
         otherRun holder(folder.file("appVersion.conf"));
         expectBusy(folder.file("appVersion.conf"));
     }
-    confLock lock(folder.file("appVersion.conf"), 0ms);
+    folderLock lock(folder.file("appVersion.conf"), 0ms);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"appVersion.conf"});
 }
