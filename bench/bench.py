@@ -9,10 +9,14 @@ step's row runs without it):
 import argparse
 import os
 import shlex
+import shutil
+import subprocess
+import tempfile
 from pathlib import Path
 
 import inputs
 import report
+import step_cost
 from measure import Case, fsync_seconds, peak_rss, run_group
 
 
@@ -25,6 +29,8 @@ def main() -> None:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     for option in ("--bin", "--floor", "--example", "--work", "--out"):
         parser.add_argument(option, type=Path, required=True)
+    parser.add_argument("--tmpfs", type=Path, default=Path("/dev/shm"),
+                        help="a folder on a tmpfs, where a sync costs nothing, for the start-up rows")
     args = parser.parse_args()
     if "DISPLAY" not in os.environ:
         parser.error("Vernick needs an X display: run bench/run.sh, which starts Xvfb")
@@ -50,6 +56,22 @@ def main() -> None:
         Case("autorevision", command("sh", "-c", "autorevision -C autorevision/repo -t h > autorevision/autorevision.h")),
         Case("bumpversion", command("bumpversion", "--config-file", "bumpversion/.bumpversion.cfg", "build")),
     ], step, headless)
+    # The same step where a sync costs nothing: what is left is starting and the work itself. Under the display,
+    # Vernick's silent run must not touch it: that row is timed in a group of its own with the display set.
+    fast = Path(tempfile.mkdtemp(prefix="versiontools-bench-", dir=args.tmpfs))
+    try:
+        inputs.make_step(fast / "step", args.example)
+        fast_results = run_group("One build step on a tmpfs", [
+            Case("/bin/true", "/bin/true"),
+            Case("Buildmark -i", increment),
+            Case(report.HEADLESS, command(vernick, "-s", "-r")),
+            Case("cmake -P", command("cmake", "-DDIR=cmake", "-P", inputs.PEERS / "bump-counter.cmake")),
+        ], fast / "step", headless, rounds=3)
+        fast_results.update(run_group("Vernick's silent run under the display, on a tmpfs", [
+            Case(report.UNDER_DISPLAY, command(vernick, "-s", "-r")),
+        ], fast / "step", env, rounds=3))
+    finally:
+        shutil.rmtree(fast)
     # Each run rewrites its input with the record alone: restore the large file before every run.
     conf_results = run_group("Buildmark -i against the number of keys", [
         Case(f"{n} keys", command(buildmark, "-i", "-f", "run.conf", "-o", "run.h"), f"cp keys-{n}.conf run.conf")
@@ -68,8 +90,13 @@ def main() -> None:
     # The price of durability: one fsync of a file of the configuration's size, and one of its folder.
     fsync = fsync_seconds(step, (step / "buildmark" / "appVersion.conf").read_bytes())
 
-    page = report.Page(step_results, conf_results, xml_results, sizes, gui_results, fsync, empty_rss)
-    args.out.write_text(page.markdown(report.machine(work)))
+    # The CMake version step in a build: the package as installed from the bench's own build.
+    subprocess.run(["cmake", "--install", args.bin.resolve().parent, "--prefix", work / "prefix"], check=True,
+                   stdout=subprocess.DEVNULL)
+    build_rows = step_cost.measure_all(work / "prefix", work / "step-cost", step_cost.SIZES, step_cost.JOBS)
+
+    page = report.Page(step_results, conf_results, xml_results, sizes, gui_results, fsync, empty_rss, fast_results)
+    args.out.write_text(page.markdown(report.machine(work)) + "\n" + step_cost.markdown(build_rows, step_cost.JOBS))
     print("\n" + page.tables())
     print(f"Written to {args.out}")
 

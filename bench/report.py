@@ -14,6 +14,7 @@ ANALYSIS = Path(__file__).resolve().parent / "analysis.md"
 
 # The build step's row of Vernick, run without a display.
 HEADLESS = "Vernick -s -r, no display"
+UNDER_DISPLAY = "Vernick -s -r, under the display"
 
 # "Close to ten or below": a tenfold input may cost up to this factor before growth counts as worse than linear.
 LINEAR_GROWTH = 12.0
@@ -82,10 +83,11 @@ class Page:
     """The results of one run of the bench, laid out as the page docs/BENCHMARKS.md."""
 
     def __init__(self, step: dict, scale_conf: dict, scale_xml: dict, sizes: dict, gui: dict, fsync: tuple,
-                 empty_rss: int):
+                 empty_rss: int, fast: dict):
         """Takes the groups' {name: Result} maps, the sizes' {n: (conf bytes, xml bytes)}, the fsync times of a
-        file and of a folder, and the peak RSS in KiB of `Buildmark -i` on an empty configuration."""
-        self.step, self.gui, self.sizes = step, gui, sizes
+        file and of a folder, the peak RSS in KiB of `Buildmark -i` on an empty configuration, and the build
+        step's group on a tmpfs."""
+        self.step, self.gui, self.sizes, self.fast = step, gui, sizes, fast
         self.fsync, self.folder_fsync = fsync
         self.scale_conf, self.scale_xml, self.empty_rss = scale_conf, scale_xml, empty_rss
 
@@ -97,8 +99,19 @@ class Page:
         return ("## 1. One build step\n\nEach tool writes a version header for the same small project "
                 "(`bench/peers`). All but autorevision raise a stored build number; autorevision describes a "
                 "one-commit git repository instead. `/bin/true` is the cost of starting any process. The row runs "
-                "without a display, as on a build machine; Vernick's runs under Xvfb are in sections 2 and 3.\n\n"
+                "without a display, as on a build machine; Vernick's runs under Xvfb are in sections 1b, 2 and 3.\n\n"
                 + table(["Command", "Median", "Spread (IQR)", "Runs", "Peak RSS", "× /bin/true", "× Buildmark -i"], rows))
+
+    def fast_section(self) -> str:
+        """Row 1b: the step where a sync costs nothing, so that starting is most of what is left."""
+        floor = self.fast["/bin/true"]
+        rows = [[f"`{r.name}`", ms(r.median), spread(r), r.runs, mib(r.rss_kib), times(r.median / floor.median)]
+                for r in sorted(self.fast.values(), key=lambda r: r.median)]
+        return ("## 1b. One build step on a tmpfs\n\nThe same commands in a folder on a tmpfs, where a sync costs "
+                "nothing: what is left is starting the process and the work itself. The runs alternate in three "
+                "rounds. Vernick's silent run under the display (Xvfb) is timed in a group of its own, with the "
+                "display set; it never connects to it.\n\n"
+                + table(["Command", "Median", "Spread (IQR)", "Runs", "Peak RSS", "× /bin/true"], rows))
 
     def scale_rows(self, results: dict, column: int) -> list:
         """Rows of one scaling table: size, file, time, memory and growth per tenfold size."""
@@ -118,7 +131,8 @@ class Page:
                    "RSS growth per 10×"]
         return ("## 2. Scaling\n\n`Buildmark -i` on configuration files of N keys, in sections of 100 keys "
                 "with `[buildInformation]` last:\n\n" + table(["Keys"] + headers, self.scale_rows(self.scale_conf, 0))
-                + "\n`Vernick -s` (under Xvfb) on `version.xml` files with N extra elements ahead of its own, "
+                + "\n`Vernick -s` (with the display set, which it does not touch) on `version.xml` files with N extra "
+                "elements ahead of its own, "
                 "which the loader passes over:\n\n"
                 + table(["Extra elements"] + headers, self.scale_rows(self.scale_xml, 1)))
 
@@ -128,8 +142,8 @@ class Page:
         rows = [[f"`{r.name}`", ms(r.median), spread(r), r.runs, mib(r.rss_kib), times(r.median / floor.median)]
                 for r in self.gui.values()]
         return ("## 3. Vernick against the wxGTK floor\n\nBoth under the same Xvfb. The floor (`bench/FloorApp.cpp`) "
-                "starts wxWidgets, runs one turn of its event loop and quits, without a window. Their runs alternate "
-                "in rounds.\n\n"
+                "starts wxWidgets, runs one turn of its event loop and quits, without a window. Vernick's silent run "
+                "starts no toolkit: the floor is what it no longer pays. Their runs alternate in rounds.\n\n"
                 + table(["Command", "Median", "Spread (IQR)", "Runs", "Peak RSS", "× wx floor"], rows))
 
     def fsync_section(self) -> str:
@@ -159,9 +173,23 @@ class Page:
                      for a, b in zip(list(results.values()), list(results.values())[1:]))
         vernick, wx = self.gui["Vernick -s -r"], self.gui["wx floor"]
         store_factor = (big.rss_kib - self.empty_rss) * 1024 / self.sizes[largest][0]
+        fast_floor, fast_own = self.fast["/bin/true"], self.fast["Buildmark -i"]
+        fast_headless, fast_shown, fast_cmake = self.fast[HEADLESS], self.fast[UNDER_DISPLAY], self.fast["cmake -P"]
         lines = [
-            f"- `Buildmark -i` within 3× of `/bin/true`: {times(own.median / floor.median)} "
-            f"({ms(own.median)} against {ms(floor.median)}): {verdict(own.median <= 3 * floor.median)}.",
+            f"- `Buildmark -i` within 2.5× of `/bin/true`: {times(own.median / floor.median)} "
+            f"({ms(own.median)} against {ms(floor.median)}): {verdict(own.median <= 2.5 * floor.median)}.",
+            f"- On a tmpfs, `Buildmark -i` within 1.15× of `/bin/true`: {times(fast_own.median / fast_floor.median)} "
+            f"({ms(fast_own.median)} against {ms(fast_floor.median)}): "
+            f"{verdict(fast_own.median <= 1.15 * fast_floor.median)}.",
+            f"- On a tmpfs, at least 10× faster than `cmake -P`: {times(fast_cmake.median / fast_own.median)} "
+            f"({ms(fast_cmake.median)} against {ms(fast_own.median)}): "
+            f"{verdict(fast_cmake.median >= 10 * fast_own.median)}.",
+            f"- On a tmpfs, `Vernick -s -r` without a display within 2× of `/bin/true`: "
+            f"{times(fast_headless.median / fast_floor.median)} ({ms(fast_headless.median)} against "
+            f"{ms(fast_floor.median)}): {verdict(fast_headless.median <= 2 * fast_floor.median)}.",
+            f"- On a tmpfs, `Vernick -s -r` under the display within 1.2× of the run without one: "
+            f"{times(fast_shown.median / fast_headless.median)} ({ms(fast_shown.median)} against "
+            f"{ms(fast_headless.median)}): {verdict(fast_shown.median <= 1.2 * fast_headless.median)}.",
             f"- At least 10× faster than the fastest peer, `{peer.name}`: {times(peer.median / own.median)} "
             f"({ms(peer.median)} against {ms(own.median)}): {verdict(peer.median >= 10 * own.median)}.",
             f"- 10^5 keys under 100 ms: {ms(big.median)}: {verdict(big.median < 0.1)}.",
@@ -179,7 +207,8 @@ class Page:
 
     def tables(self) -> str:
         """The measured part of the page, also printed at the end of a run."""
-        return "\n".join([self.step_section(), self.scale_section(), self.gui_section(), self.fsync_section(),
+        return "\n".join([self.step_section(), self.fast_section(), self.scale_section(), self.gui_section(),
+                          self.fsync_section(),
                           self.targets_section()])
 
     def markdown(self, header: str) -> str:

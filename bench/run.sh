@@ -25,5 +25,5 @@ timeout 600 cmake --build "$build/bench-floor" -j "$(nproc)"
 # time the server's restarts as much as the programs.
 work=$build/bench-work
 mkdir -p "$work"
-scripts/with-xvfb.sh timeout 900 python3 bench/bench.py --bin "$build/bin" --floor "$build/bench-floor/wxFloor" \
+scripts/with-xvfb.sh timeout 3600 python3 bench/bench.py --bin "$build/bin" --floor "$build/bench-floor/wxFloor" \
   --example examples/hello --work "$work" --out docs/BENCHMARKS.md

@@ -2,7 +2,12 @@
 # buildmark needs only the C library, so build servers can have it without Vernick's toolkit; it
 # also carries the CMake package, to which vernick adds its program. Both are built from one source
 # package, versiontools, and carry its version. Their dependencies come from dpkg-shlibdeps.
-set(CPACK_GENERATOR DEB)
+# On Windows, `cpack` makes the zip of the Windows layout (see Install.cmake) instead.
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+else()
+  set(CPACK_GENERATOR DEB)
+endif()
 set(CPACK_PACKAGE_NAME versiontools)
 set(CPACK_PACKAGE_VENDOR "Zyl Software")
 set(CPACK_PACKAGE_CONTACT "Zyl Software <packages@zyl-software.example>")

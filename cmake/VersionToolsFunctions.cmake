@@ -8,12 +8,14 @@
 #                          [BUILD_NUMBER <n> | COUNTER <SOURCE|TREE>])
 #     Vernick's "version.h" (C++17) from <file> ("version.xml" by default).
 #
-# Call each in the directory that creates its targets, at most once per target. One call is one
-# build step and one count for <target> and the TARGETS: the header is made in
+# At most one call per tool and target; the TARGETS may be of any directory. One call is one build
+# step and one count for <target> and the TARGETS: the header is made in
 # <binary dir>/<target>-version/, which goes on each target's include path. The step runs when one
 # of the targets' sources, the headers they include (found with GCC or Clang) or the committed file
 # has changed, so once in a build that recompiles any of them, and never in a build with nothing to
-# do. It prints one line, the header and its build number; the tool's output only when it fails.
+# do. Each source is scanned for its headers on its own, in parallel with the compiles, and only
+# when it or one of its headers has changed, so the step's cost follows the change. It prints one
+# line, the header and its build number; the tool's output only when it fails.
 #
 # Where the build number comes from:
 #   BUILD_NUMBER <n>, or else the variable VERSIONTOOLS_BUILD_NUMBER when it is defined, whatever
@@ -29,9 +31,16 @@
 #     with the repository and build trees of one source tree share it.
 include_guard(GLOBAL)
 
+# The functions keep the policies they are written for, whatever the calling project's minimum
+# version: each function runs with the settings in force where it is defined.
+cmake_policy(PUSH)
+cmake_policy(VERSION 3.20)
+
 function(buildmark_version_header target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "CONFIG;HEADER;BUILD_NUMBER;COUNTER" "TARGETS")
-  _versiontools_check_arguments(buildmark_version_header "${ARGV}" CONFIG HEADER BUILD_NUMBER COUNTER)
+  _versiontools_check_arguments(buildmark_version_header "${ARGV}" "${arg_UNPARSED_ARGUMENTS}"
+                                CONFIG "${arg_CONFIG}" HEADER "${arg_HEADER}"
+                                BUILD_NUMBER "${arg_BUILD_NUMBER}" COUNTER "${arg_COUNTER}")
   if(NOT arg_CONFIG)
     set(arg_CONFIG appVersion.conf)
   endif()
@@ -42,49 +51,70 @@ function(buildmark_version_header target)
     message(FATAL_ERROR "buildmark_version_header: HEADER is a file name, not a path: ${arg_HEADER}")
   endif()
   get_filename_component(work "${arg_CONFIG}" NAME)
-  # Buildmark takes the file's path, so with COUNTER SOURCE it works on the committed file itself.
-  _versiontools_version_step(buildmark_version_header ${target} VersionTools::Buildmark conf 2147483647
-                             "${arg_CONFIG}" ${work} ${arg_HEADER} -i -f <WORK> -o ${arg_HEADER})
+  # Buildmark takes the file's path (<WORK>), so with COUNTER SOURCE it works on the committed file.
+  _versiontools_add_step(
+    FUNCTION buildmark_version_header TARGET ${target} TARGETS ${arg_TARGETS}
+    TOOL VersionTools::Buildmark FORMAT conf LARGEST 2147483647
+    SEED "${arg_CONFIG}" WORK ${work} HEADER ${arg_HEADER}
+    COUNTER "${arg_COUNTER}" BUILD_NUMBER "${arg_BUILD_NUMBER}"
+    TOOL_ARGUMENTS -i -f <WORK> -o ${arg_HEADER})
 endfunction()
 
 function(vernick_version_header target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "VERSION_XML;BUILD_NUMBER;COUNTER" "TARGETS")
-  _versiontools_check_arguments(vernick_version_header "${ARGV}" VERSION_XML BUILD_NUMBER COUNTER)
+  _versiontools_check_arguments(vernick_version_header "${ARGV}" "${arg_UNPARSED_ARGUMENTS}"
+                                VERSION_XML "${arg_VERSION_XML}"
+                                BUILD_NUMBER "${arg_BUILD_NUMBER}" COUNTER "${arg_COUNTER}")
   if(NOT arg_VERSION_XML)
     set(arg_VERSION_XML version.xml)
   endif()
-  # Vernick's file names are fixed: it works on version.xml in its working folder.
-  _versiontools_version_step(vernick_version_header ${target} VersionTools::Vernick xml 18446744073709551615
-                             "${arg_VERSION_XML}" version.xml version.h --silent --release)
+  # Vernick's file names are fixed: it works on version.xml in its working folder, which with
+  # COUNTER SOURCE is a link to the committed file. The step gives it --silent --release.
+  _versiontools_add_step(
+    FUNCTION vernick_version_header TARGET ${target} TARGETS ${arg_TARGETS}
+    TOOL VersionTools::Vernick FORMAT xml LARGEST 18446744073709551615
+    SEED "${arg_VERSION_XML}" WORK version.xml HEADER version.h
+    COUNTER "${arg_COUNTER}" BUILD_NUMBER "${arg_BUILD_NUMBER}")
 endfunction()
 
-# Reads the caller's arg_ variables. A keyword given an empty value (such as an unset variable's)
-# counts as one given none: the call would silently do something else.
-function(_versiontools_check_arguments function arguments)
-  if(arg_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "${function}: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
+# _versiontools_check_arguments(<function> <all arguments> <unparsed> <keyword> <value>...):
+# refuses unknown arguments, and a keyword given with an empty value (such as an unset
+# variable's), which would silently make the call do something else.
+function(_versiontools_check_arguments function arguments unparsed)
+  if(NOT unparsed STREQUAL "")
+    message(FATAL_ERROR "${function}: unknown arguments: ${unparsed}")
   endif()
-  foreach(keyword IN LISTS ARGN)
-    if(keyword IN_LIST arguments AND "${arg_${keyword}}" STREQUAL "")
+  math(EXPR last "${ARGC} - 1")
+  foreach(index RANGE 3 ${last} 2)
+    math(EXPR value_index "${index} + 1")
+    set(keyword "${ARGV${index}}")
+    if(keyword IN_LIST arguments AND "${ARGV${value_index}}" STREQUAL "")
       message(FATAL_ERROR "${function}: ${keyword} is given without a value (an empty variable "
                           "gives none)")
     endif()
   endforeach()
 endfunction()
 
-# The build number that the working copy must hold before the tool raises it to number, a decimal
-# of up to 20 digits without leading zeros.
-function(_versiontools_number_before number out)
-  if(number STREQUAL "0")
-    set(${out} -1 PARENT_SCOPE)
-    return()
-  endif()
-  # Borrow through the trailing zeros: 1000 -> 0999 -> 999.
-  string(REGEX MATCH "^(.*)([1-9])(0*)$" parts "${number}")
-  math(EXPR digit "${CMAKE_MATCH_2} - 1")
-  string(REPLACE 0 9 nines "${CMAKE_MATCH_3}")
-  string(REGEX MATCH "^0*([0-9]+)$" before "${CMAKE_MATCH_1}${digit}${nines}")
-  set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+# Checks that every one of <targets> can take a step of <function>, and marks them as taken.
+function(_versiontools_check_targets function targets)
+  foreach(each IN LISTS targets)
+    if(NOT TARGET ${each})
+      message(FATAL_ERROR "${function}: there is no target named ${each}")
+    endif()
+    get_target_property(type ${each} TYPE)
+    get_target_property(imported ${each} IMPORTED)
+    if(imported OR NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      message(FATAL_ERROR "${function}: ${each} compiles no sources of its own")
+    endif()
+    get_property(steps TARGET ${each} PROPERTY VERSIONTOOLS_STEPS)
+    if(function IN_LIST steps)
+      message(FATAL_ERROR "${function}: ${each} has its version step already; each target gets one "
+                          "step per tool, which raises its version once per build")
+    endif()
+  endforeach()
+  foreach(each IN LISTS targets)
+    set_property(TARGET ${each} APPEND PROPERTY VERSIONTOOLS_STEPS ${function})
+  endforeach()
 endfunction()
 
 # The build number that a call asked for, in <out> (empty: the tool counts), checked against the
@@ -112,8 +142,8 @@ function(_versiontools_build_number function tool largest option counter out)
     message(FATAL_ERROR "${function}: ${origin} is \"${number}\"; it must be a non-negative decimal "
                         "number such as 42")
   endif()
-  string(REGEX MATCH "^0*([0-9]+)$" number "${number}")
-  set(number "${CMAKE_MATCH_1}")
+  # Without leading zeros: the last nonzero digit on, or the last zero.
+  string(REGEX MATCH "[1-9][0-9]*$|0$" number "${number}")
   string(LENGTH "${number}" length)
   string(LENGTH "${largest}" largest_length)
   if(length GREATER largest_length OR (length EQUAL largest_length AND number STRGREATER largest))
@@ -128,53 +158,47 @@ function(_versiontools_build_number function tool largest option counter out)
   set(${out} "${number}" PARENT_SCOPE)
 endfunction()
 
-# Gives <target> (and the TARGETS in the caller's arg_TARGETS) the header <folder>/<header>, made by
-# running <tool> <args>... in <folder> on <folder>/<work>, a working copy of the committed file
-# <seed> of format <format> (conf or xml) or, with COUNTER SOURCE, on <seed> itself. An argument
-# <WORK> stands for the file that the tool works on.
-function(_versiontools_version_step function target tool format largest seed work header)
-  set(targets ${target} ${arg_TARGETS})
-  list(REMOVE_DUPLICATES targets)
-  foreach(each IN LISTS targets)
-    if(NOT TARGET ${each})
-      message(FATAL_ERROR "${function}: there is no target named ${each}")
-    endif()
-    get_target_property(type ${each} TYPE)
-    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
-      message(FATAL_ERROR "${function}: ${each} compiles no sources of its own")
-    endif()
-    get_target_property(target_dir ${each} SOURCE_DIR)
-    get_target_property(imported ${each} IMPORTED)
-    if(imported OR NOT target_dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
-      message(FATAL_ERROR "${function}: call it in the directory that creates ${each}")
-    endif()
-    get_property(steps TARGET ${each} PROPERTY VERSIONTOOLS_STEPS)
-    if(function IN_LIST steps)
-      message(FATAL_ERROR "${function}: ${each} has its version step already; each target gets one "
-                          "step per tool, which raises its version once per build")
-    endif()
-  endforeach()
-  if(NOT TARGET ${tool})
-    message(FATAL_ERROR "${function}: ${tool} is not installed; install it, or ask for it with "
-                        "find_package(VersionTools CONFIG REQUIRED COMPONENTS ...)")
+# The decimal number one below <number> (no leading zeros, any length), or -1 below 0: the number
+# that the working copy holds before the tool raises it to <number>.
+function(_versiontools_number_before number out)
+  if(number STREQUAL "0")
+    set(${out} -1 PARENT_SCOPE)
+    return()
   endif()
-  if(NOT "${arg_COUNTER}" MATCHES "^(SOURCE|TREE|)$")
-    message(FATAL_ERROR "${function}: COUNTER is SOURCE or TREE, not ${arg_COUNTER}")
-  endif()
-  _versiontools_build_number(${function} ${tool} ${largest} "${arg_BUILD_NUMBER}" "${arg_COUNTER}" number)
+  # Borrow through the trailing zeros: 1000 -> 0999 -> 999.
+  string(REGEX MATCH "^(.*)([1-9])(0*)$" parts "${number}")
+  math(EXPR digit "${CMAKE_MATCH_2} - 1")
+  string(REPLACE 0 9 nines "${CMAKE_MATCH_3}")
+  string(REGEX MATCH "[1-9][0-9]*$|0$" below "${CMAKE_MATCH_1}${digit}${nines}")
+  set(${out} "${below}" PARENT_SCOPE)
+endfunction()
 
-  get_filename_component(seed "${seed}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-  if(NOT EXISTS "${seed}")
-    message(FATAL_ERROR "${function}: ${seed} does not exist; it is the committed file that the "
-                        "version starts from")
-  endif()
-  set(mode TREE)
+# Gives each file of the header's folder one writer: a header over a working copy would be
+# overwritten by the tool's raise, and two steps making one header would make one rule of two.
+function(_versiontools_claim_files function target folder work header)
+  foreach(entry IN ITEMS "${work}|working copy" "${header}|header")
+    string(REPLACE "|" ";" entry "${entry}")
+    list(GET entry 0 file)
+    list(GET entry 1 role)
+    get_property(writer GLOBAL PROPERTY "VERSIONTOOLS_WRITER ${folder}/${file}")
+    if(file MATCHES "^(committed|scans)$")
+      set(writer "the folder of the steps' marks")
+    endif()
+    if(writer)
+      message(FATAL_ERROR "${function}(${target}): its ${role} ${folder}/${file} is ${writer} "
+                          "already; give one of them another HEADER or CONFIG")
+    endif()
+    set_property(GLOBAL PROPERTY "VERSIONTOOLS_WRITER ${folder}/${file}"
+                 "the ${role} of ${function}(${target})")
+  endforeach()
+endfunction()
+
+# Where the build number of a call comes from: NUMBER (a given one), SOURCE or TREE, in <out>.
+# Two calls counting in one committed file would count each build twice.
+function(_versiontools_mode function target seed counter number out)
   if(NOT number STREQUAL "")
-    set(mode NUMBER)
-  elseif(arg_COUNTER STREQUAL "SOURCE")
-    set(mode SOURCE)
-    # Two steps raising one file would count each build twice, and each would run again after the
-    # other's raise.
+    set(${out} NUMBER PARENT_SCOPE)
+  elseif(counter STREQUAL "SOURCE")
     get_filename_component(real_seed "${seed}" REALPATH)
     get_property(counted GLOBAL PROPERTY "VERSIONTOOLS_COUNTED ${real_seed}")
     if(counted)
@@ -182,100 +206,120 @@ function(_versiontools_version_step function target tool format largest seed wor
                           "targets with one call and TARGETS")
     endif()
     set_property(GLOBAL PROPERTY "VERSIONTOOLS_COUNTED ${real_seed}" "${target}")
+    set(${out} SOURCE PARENT_SCOPE)
+  else()
+    set(${out} TREE PARENT_SCOPE)
   endif()
-  foreach(each IN LISTS targets)
-    set_property(TARGET ${each} APPEND PROPERTY VERSIONTOOLS_STEPS ${function})
-  endforeach()
+endfunction()
+
+# The program of <tool> as the step's command names it, in <out>. The rules are made in the top
+# directory, where an imported target of a subdirectory's find_package() is not seen: its file is
+# taken where the call is.
+function(_versiontools_tool_file tool out)
+  get_target_property(imported ${tool} IMPORTED)
+  get_target_property(global ${tool} IMPORTED_GLOBAL)
+  set(${out} "$<TARGET_FILE:${tool}>" PARENT_SCOPE)
+  if(imported AND NOT global)
+    get_target_property(configurations ${tool} IMPORTED_CONFIGURATIONS)
+    list(GET configurations 0 configuration)
+    get_target_property(file ${tool} IMPORTED_LOCATION_${configuration})
+    if(NOT file)
+      get_target_property(file ${tool} IMPORTED_LOCATION)
+    endif()
+    set(${out} "${file}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+include("${CMAKE_CURRENT_LIST_DIR}/VersionToolsGraph.cmake")
+
+# Checks a call and records its step, whose build rules are made once every directory has been
+# read (the targets' sources are only all known then): see VersionToolsGraph.cmake.
+function(_versiontools_add_step)
+  cmake_parse_arguments(PARSE_ARGV 0 step "" "FUNCTION;TARGET;TOOL;FORMAT;LARGEST;SEED;WORK;HEADER;COUNTER;BUILD_NUMBER"
+                        "TARGETS;TOOL_ARGUMENTS")
+  set(function ${step_FUNCTION})
+  set(targets ${step_TARGET} ${step_TARGETS})
+  list(REMOVE_DUPLICATES targets)
+  _versiontools_check_targets(${function} "${targets}")
+  if(NOT TARGET ${step_TOOL})
+    message(FATAL_ERROR "${function}: ${step_TOOL} is not installed; install it, or ask for it with "
+                        "find_package(VersionTools CONFIG REQUIRED COMPONENTS ...)")
+  endif()
+  if(NOT "${step_COUNTER}" MATCHES "^(SOURCE|TREE|)$")
+    message(FATAL_ERROR "${function}: COUNTER is SOURCE or TREE, not ${step_COUNTER}")
+  endif()
+  _versiontools_build_number(${function} ${step_TOOL} ${step_LARGEST} "${step_BUILD_NUMBER}" "${step_COUNTER}"
+                             number)
+  get_filename_component(seed "${step_SEED}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(NOT EXISTS "${seed}")
+    message(FATAL_ERROR "${function}: ${seed} does not exist; it is the committed file that the "
+                        "version starts from")
+  endif()
+  _versiontools_mode(${function} ${step_TARGET} "${seed}" "${step_COUNTER}" "${number}" mode)
   string(REGEX REPLACE "_version_header$" "" tool_name "${function}")
-  set(step_target ${target}_${tool_name}_header)
-  if(TARGET ${step_target})
-    message(FATAL_ERROR "${function}: the target ${step_target}, which would build the header, exists already")
+  set(name ${step_TARGET}_${tool_name}_header)
+  get_property(reserved GLOBAL PROPERTY VERSIONTOOLS_STEPS)
+  if(TARGET ${name} OR TARGET ${name}_first OR name IN_LIST reserved)
+    message(FATAL_ERROR "${function}: the target ${name}, which would build the header, exists already")
   endif()
-
-  set(folder "${CMAKE_CURRENT_BINARY_DIR}/${target}-version")
-  # Each file of the folder has one writer: a header over a working copy would be overwritten by
-  # the tool's raise, and two steps making one header would make one rule of two.
-  foreach(entry IN ITEMS "${work}|working copy" "${header}|header")
-    string(REPLACE "|" ";" entry "${entry}")
-    list(GET entry 0 file)
-    list(GET entry 1 role)
-    get_property(writer GLOBAL PROPERTY "VERSIONTOOLS_WRITER ${folder}/${file}")
-    if(file STREQUAL "committed")
-      set(writer "the folder of the steps' marks")
-    endif()
-    if(writer)
-      message(FATAL_ERROR "${function}(${target}): its ${role} ${folder}/${file} is ${writer} "
-                          "already; give one of them another HEADER or CONFIG")
-    endif()
-    set_property(GLOBAL PROPERTY "VERSIONTOOLS_WRITER ${folder}/${file}" "the ${role} of ${function}(${target})")
-  endforeach()
-  set(marks "${folder}/committed")
-  set(stamp "${marks}/${work}.stamp")
-  set(taken "${marks}/${work}")
-  set(number_file "${marks}/${work}.number")
-  set(script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VersionToolsStep.cmake")
-  set(step "${CMAKE_COMMAND}" -DFORMAT=${format})
-  file(MAKE_DIRECTORY "${marks}")
-  # Each mode clears the marks of the others, so that a change of mode makes the step run again.
-  if(mode STREQUAL "SOURCE")
-    file(REMOVE "${stamp}" "${taken}" "${number_file}")
-  elseif(mode STREQUAL "NUMBER")
-    file(REMOVE "${stamp}" "${taken}")
-  else()
-    file(REMOVE "${number_file}")
+  set(folder "${CMAKE_CURRENT_BINARY_DIR}/${step_TARGET}-version")
+  _versiontools_claim_files(${function} ${step_TARGET} "${folder}" ${step_WORK} ${step_HEADER})
+  set(takes_path FALSE)
+  if("<WORK>" IN_LIST step_TOOL_ARGUMENTS)
+    set(takes_path TRUE)
   endif()
-
-  set(work_path "${folder}/${work}")
-  set(extra)
-  set(inputs "${seed}")
-  if(mode STREQUAL "SOURCE")
-    if("<WORK>" IN_LIST ARGN)
-      set(work_path "${seed}")
-      file(REMOVE "${folder}/${work}")
-    else()
-      # Vernick works on version.xml in its folder: there it is a link to the committed file, and
-      # Vernick locks the folder of the file it writes, so runs from every build tree follow one another.
-      file(CREATE_LINK "${seed}" "${folder}/${work}" SYMBOLIC)
-    endif()
-  else()
-    # A working copy left as a link by COUNTER SOURCE would write through to the committed file.
-    if(IS_SYMLINK "${folder}/${work}")
-      file(REMOVE "${folder}/${work}")
-    endif()
-    if(mode STREQUAL "NUMBER")
-      _versiontools_number_before(${number} before)
-      set(extra "-DSEED=${seed}" "-DNUMBER=${before}")
-      file(CONFIGURE OUTPUT "${number_file}" CONTENT "${number}\n")
-      list(APPEND inputs "${number_file}")
-    else()
-      add_custom_command(OUTPUT "${stamp}"
-        COMMAND ${step} -DACTION=take "-DSEED=${seed}" "-DWORK=${work_path}" "-DTAKEN=${taken}"
-                "-DSTAMP=${stamp}" -P "${script}"
-        DEPENDS "${seed}" "${script}"
-        VERBATIM)
-      set(inputs "${stamp}")
-    endif()
-  endif()
-  list(TRANSFORM ARGN REPLACE "^<WORK>$" "${work_path}")
-  # Lists inside one argument are joined with $<SEMICOLON>, which a list cannot hold as ";".
-  list(JOIN ARGN "$<SEMICOLON>" tool_arguments)
-
-  file(RELATIVE_PATH name "${CMAKE_BINARY_DIR}" "${folder}/${header}")
-  set(run ${step} -DACTION=run "-DTOOL=$<TARGET_FILE:${tool}>$<SEMICOLON>${tool_arguments}" "-DFOLDER=${folder}"
-          "-DWORK=${work_path}" "-DNAME=${name}" ${extra} -P "${script}")
-
-  # The step depends on the targets' sources, which are only all known once the directory has been
-  # read.
-  set(call "_versiontools_raise_step [[${step_target}]] [[${folder}]] [[${header}]] [[${seed}]]")
-  string(APPEND call " [[${targets}]] [[${inputs}]]")
-  foreach(arg IN LISTS run)
-    string(APPEND call " [[${arg}]]")
-  endforeach()
-  cmake_language(EVAL CODE "cmake_language(DEFER CALL ${call})")
-
+  _versiontools_prepare_folder("${folder}" ${step_WORK} ${mode} "${seed}" "${number}" ${takes_path})
+  _versiontools_add_save_targets(${function} "${targets}" "${folder}/${step_WORK}" "${seed}" ${step_FORMAT} ${mode})
   foreach(each IN LISTS targets)
     target_include_directories(${each} BEFORE PRIVATE "${folder}")
-    # One save target per target, which saves the numbers of all its calls.
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY VERSIONTOOLS_STEPS ${name})
+  set_property(GLOBAL APPEND PROPERTY VERSIONTOOLS_FOLDERS "${folder}")
+  _versiontools_tool_file(${step_TOOL} tool)
+  foreach(key IN ITEMS targets folder seed mode number tool)
+    set_property(GLOBAL PROPERTY "VERSIONTOOLS_${name}_${key}" "${${key}}")
+  endforeach()
+  foreach(key IN ITEMS FORMAT WORK HEADER TOOL_ARGUMENTS)
+    set_property(GLOBAL PROPERTY "VERSIONTOOLS_${name}_${key}" "${step_${key}}")
+  endforeach()
+  get_property(deferred GLOBAL PROPERTY VERSIONTOOLS_DEFERRED)
+  if(NOT deferred)
+    set_property(GLOBAL PROPERTY VERSIONTOOLS_DEFERRED TRUE)
+    cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _versiontools_add_rules)
+  endif()
+endfunction()
+
+# Readies the header's folder for a step of <mode>: each mode clears the marks of the others, so
+# that a change of mode makes the step run again. A tool that <takes_path> works on the committed
+# file itself with COUNTER SOURCE.
+function(_versiontools_prepare_folder folder work mode seed number takes_path)
+  set(marks "${folder}/committed/${work}")
+  file(MAKE_DIRECTORY "${folder}/committed")
+  # TREE's marks: the copy as last taken and its stamp; SOURCE's: the committed file as watched and
+  # its stamp; NUMBER's: the number.
+  if(mode STREQUAL "NUMBER")
+    file(REMOVE "${marks}" "${marks}.stamp" "${marks}.masked" "${marks}.watched")
+    file(CONFIGURE OUTPUT "${marks}.number" CONTENT "${number}\n")
+  elseif(mode STREQUAL "SOURCE")
+    file(REMOVE "${marks}" "${marks}.stamp" "${marks}.number")
+  else()
+    file(REMOVE "${marks}.number" "${marks}.masked" "${marks}.watched")
+  endif()
+  if(mode STREQUAL "SOURCE" AND takes_path)
+    file(REMOVE "${folder}/${work}")
+  elseif(mode STREQUAL "SOURCE")
+    # Vernick locks the folder of the file it writes, so runs from every build tree follow one another.
+    file(CREATE_LINK "${seed}" "${folder}/${work}" SYMBOLIC)
+  elseif(IS_SYMLINK "${folder}/${work}")
+    # A link left by COUNTER SOURCE would write through to the committed file.
+    file(REMOVE "${folder}/${work}")
+  endif()
+endfunction()
+
+# One save target per target, which saves the numbers of all its calls.
+function(_versiontools_add_save_targets function targets work seed format mode)
+  set(script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VersionToolsStep.cmake")
+  foreach(each IN LISTS targets)
     if(NOT TARGET ${each}_save_version)
       add_custom_target(${each}_save_version)
       set_property(TARGET ${each}_save_version PROPERTY VERSIONTOOLS_SAVE TRUE)
@@ -285,80 +329,15 @@ function(_versiontools_version_step function target tool format largest seed wor
       message(FATAL_ERROR "${function}: the target ${each}_save_version, which would save the "
                           "version of ${each}, exists already")
     endif()
+    get_filename_component(folder "${work}" DIRECTORY)
+    get_filename_component(name "${work}" NAME)
+    set(save "${CMAKE_COMMAND}" -DACTION=save -DFORMAT=${format} "-DSEED=${seed}" "-DWORK=${work}"
+             "-DTAKEN=${folder}/committed/${name}" "-DSTAMP=${folder}/committed/${name}.stamp" -P "${script}")
     if(mode STREQUAL "SOURCE")
-      add_custom_command(TARGET ${each}_save_version POST_BUILD
-        COMMAND "${CMAKE_COMMAND}" -E echo "${seed}: counted in the committed file itself"
-        VERBATIM)
-    else()
-      add_custom_command(TARGET ${each}_save_version POST_BUILD
-        COMMAND ${step} -DACTION=save "-DSEED=${seed}" "-DWORK=${work_path}" -P "${script}"
-        VERBATIM)
+      set(save "${CMAKE_COMMAND}" -E echo "${seed}: counted in the committed file itself")
     endif()
+    add_custom_command(TARGET ${each}_save_version POST_BUILD COMMAND ${save} VERBATIM)
   endforeach()
 endfunction()
 
-function(_versiontools_raise_step step_target folder header seed targets inputs)
-  # The step depends on every source of the targets but the generated headers; those of generator
-  # expressions, which name no file yet, count through the depfile. Each target's set is scanned
-  # with its own flags.
-  set(depends ${inputs})
-  set(sets)
-  set(index 0)
-  foreach(target IN LISTS targets)
-    get_target_property(sources ${target} SOURCES)
-    set(files)
-    foreach(source IN LISTS sources)
-      string(FIND "${source}" "${folder}/" in_folder)
-      if(NOT in_folder EQUAL 0 AND NOT source MATCHES "\\$<")
-        get_filename_component(source "${source}" ABSOLUTE)
-        list(APPEND files "${source}")
-        # A stale header beside a source is found before the generated one by #include "...".
-        get_filename_component(source_dir "${source}" DIRECTORY)
-        if(EXISTS "${source_dir}/${header}" AND NOT source_dir IN_LIST warned)
-          list(APPEND warned "${source_dir}")
-          message(WARNING "${source_dir}/${header} hides the generated header from every source "
-                          "beside it that includes it with quotes; delete it")
-        endif()
-      endif()
-    endforeach()
-    list(APPEND depends ${files})
-    # The scan takes the sources as the build has them, those of generator expressions too, which
-    # count through the depfile.
-    get_target_property(source_dir ${target} SOURCE_DIR)
-    list(APPEND sets "-DSOURCES_${index}=$<TARGET_PROPERTY:${target},SOURCES>" "-DBASE_${index}=${source_dir}"
-      "-DINCLUDES_${index}=$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>"
-      "-DDEFINES_${index}=$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>"
-      "-DOPTIONS_${index}=$<TARGET_PROPERTY:${target},COMPILE_OPTIONS>")
-    math(EXPR index "${index} + 1")
-  endforeach()
-  if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${header}" AND NOT CMAKE_CURRENT_SOURCE_DIR IN_LIST warned)
-    message(WARNING "${CMAKE_CURRENT_SOURCE_DIR}/${header} hides the generated header from every "
-                    "source beside it that includes it with quotes; delete it")
-  endif()
-
-  # With GCC or Clang, the headers that those sources include count as well: after each run the
-  # preprocessor lists them in the step's depfile, with the committed file, so that it is never
-  # empty (Ninja takes an empty depfile for a missing one, and would run the step every time).
-  set(scan)
-  foreach(language IN ITEMS CXX C)
-    if(CMAKE_${language}_COMPILER_ID MATCHES "GNU|Clang")
-      set(depfile "${folder}/committed/${header}.d")
-      set(scan COMMAND "${CMAKE_COMMAND}" "-DCOMPILER=${CMAKE_${language}_COMPILER}"
-        "-DOUTPUT=${folder}/${header}" "-DDEPFILE=${depfile}" "-DFOLDER=${folder}" "-DALWAYS=${seed}"
-        "-DSETS=${index}" ${sets}
-        -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VersionToolsScan.cmake"
-        DEPFILE "${depfile}")
-      break()
-    endif()
-  endforeach()
-
-  add_custom_command(OUTPUT "${folder}/${header}"
-    COMMAND ${ARGN}
-    ${scan}
-    DEPENDS ${depends}
-    VERBATIM)
-  add_custom_target(${step_target} DEPENDS "${folder}/${header}")
-  foreach(target IN LISTS targets)
-    add_dependencies(${target} ${step_target})
-  endforeach()
-endfunction()
+cmake_policy(POP)

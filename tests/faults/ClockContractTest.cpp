@@ -143,11 +143,13 @@ const Case cases[] = {
              {"1700000000\n", "1700000000\\n"},
              {"17\r\n00", "17\\r\\n00"},
              {"\t1", "\\t1"},
-             {"\x1b[2J1\x7f", "\\x1b[2J1\\x7f"},
+             {"\x1b[2J1\x7f", "\\033[2J1\\177"},
+             // Three octal digits each, so that a digit after an escaped byte cannot be read as part of it.
+             {"\0017a", "\\0017a"},
              {"1\"2\\", "1\\\"2\\\\"},
              // UTF-8 too: an Arabic-Indic digit one, which is no decimal digit here, and a line separator.
-             {"\xd9\xa1", "\\xd9\\xa1"},
-             {"caf\xc3\xa9 \xe2\x80\xa8", "caf\\xc3\\xa9 \\xe2\\x80\\xa8"},
+             {"\xd9\xa1", "\\331\\241"},
+             {"caf\xc3\xa9 \xe2\x80\xa8", "caf\\303\\251 \\342\\200\\250"},
          };
          for (const auto& value : values) {
              SCOPED_TRACE(value.shown);

@@ -226,10 +226,12 @@ const FaultCase cases[] = {
     {"VernickXmlIsAFolder", vernick, folderInPlaceOf(record), 255, xmlNotARegularFile, After::kept, After::kept},
     {"VernickXmlIsAFifo", vernick, fifoInPlaceOf(record), 255, xmlNotARegularFile, After::kept, After::kept},
     // A file that may not be read is moved aside, which needs no read; the new one starts from the defaults.
-    {"VernickXmlWriteOnly", vernick, writeOnly(record), 0, xmlNotLoaded + backupKept("version.xml.bak"),
+    {"VernickXmlWriteOnly", vernick, writeOnly(record), 0, xmlUnreadable + backupKept("version.xml.bak"),
      After::restarted, After::restarted, true, "version.xml.bak"},
     {"VernickNoBackupNoSave", vernick, brokenRecordInUnwritableFolder(), 255,
-     xmlNotLoaded + backupNotKept + versionHeaderNotWrittenFor(reasons::denied), After::kept, After::kept, true},
+     xmlNotLoadedFor("version.xml line 1: XML_ERROR_PARSING") + backupNotKept +
+         versionHeaderNotWrittenFor(reasons::denied),
+     After::kept, After::kept, true},
     {"VernickHeaderIsAFolder", vernick, folderInPlaceOf(header), 255, versionHeaderNotWrittenFor(reasons::isAFolder),
      After::kept, After::kept},
     {"VernickRelativeLinks", vernick, links(false), 0, "", After::raised, After::raised},

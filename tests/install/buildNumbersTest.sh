@@ -2,9 +2,11 @@
 # The build numbers that the installed functions put into headers, with both generators, on
 # tests/install/numbers (three programs of one product, one call per tool, a source with no header
 # of its own): one count for the three; a build with nothing to do runs nothing; a text edited in
-# the committed files does not take the number back; the save target; a CI number, exactly; the
-# committed counter shared exactly by build trees building at once; one line per step, the tool's
-# output only when it fails; a stale header beside a source in a subfolder is warned about.
+# the committed files does not take the number back; the save target, after which there is nothing
+# to do; a CI number, exactly, after which the tree counts on from its own; the committed counter
+# shared exactly by build trees building at once, which do not build again for each other's raises;
+# one line per step, the tool's output only when it fails; a stale header beside a source in a
+# subfolder is warned about.
 #   buildNumbersTest.sh SCRATCH SOURCE_ROOT BUILD_DIR CONFIG CXX
 source "$(dirname "$0")/common.sh"
 
@@ -99,12 +101,13 @@ for generator in "Unix Makefiles" Ninja; do
   cp "$src/product.conf" "$scratch/$g/product.conf"
   cp "$src/product.xml" "$scratch/$g/product.xml"
   cmake --build "$b" --target two_save_version >"$b.log" 2>&1 || { cat "$b.log"; fail "$g tree: save"; }
-  expect_equal "$g tree: saved product.conf" "$(sed 's/^buildNumber = 41$/buildNumber = 44/' "$scratch/$g/product.conf")" \
-    "$(cat "$src/product.conf")"
-  expect_equal "$g tree: saved product.xml" "$(sed 's#<build>41</build>#<build>44</build>#' "$scratch/$g/product.xml")" \
-    "$(cat "$src/product.xml")"
-  build "$b" "$g tree, after saving"
-  expect_printed "$b" "$g tree, after saving" "1.3.2.0 build 45|1.3.2 b45"
+  expect_equal "$g tree: saved product.conf" \
+    "$(sed 's/^buildNumber = 41$/buildNumber = 44/' "$scratch/$g/product.conf")" "$(cat "$src/product.conf")"
+  expect_equal "$g tree: saved product.xml" \
+    "$(sed 's#<build>41</build>#<build>44</build>#' "$scratch/$g/product.xml")" "$(cat "$src/product.xml")"
+  # A save is not a build: nothing to do after it, and the binaries carry the committed numbers.
+  expect_settled "$b" "$g tree, after saving"
+  expect_printed "$b" "$g tree, after saving" "1.3.2.0 build 44|1.3.2 b44"
 
   # A committed file without a build number that can be read fails the step and changes nothing;
   # mended, the count goes on from the reached number. NAME|FILE|BREAK (a filter that breaks FILE).
@@ -114,7 +117,7 @@ for generator in "Unix Makefiles" Ninja; do
     "xml in UTF-16|product.xml|iconv -f UTF-8 -t UTF-16"
     "xml with a text for a number|product.xml|sed s#<build>[0-9]*#<build>x#"
   )
-  reached=(45 45)
+  reached=(44 44)
   for case in "${broken[@]}"; do
     IFS='|' read -r name file command <<<"$case"
     read -ra command <<<"$command"
@@ -154,13 +157,25 @@ for generator in "Unix Makefiles" Ninja; do
     sed -i -e 's/\r$//' -e '1s/^\xef\xbb\xbf//' -e '/^; kept$/,$d' -e '/^<!-- /d' "$src/$file"
   done
 
+  # A fixed number leaves the tree's own count alone: unset again, the tree counts on from its own
+  # number (the build takes the files restored above, and raises once).
+  configure_consumer "$src" "$b" "$generator" "$prefix" -DVERSIONTOOLS_BUILD_NUMBER=5000
+  build "$b" "$g tree, a fixed number"
+  expect_printed "$b" "$g tree, a fixed number" "1.3.2.0 build 5000|1.3.2 b5000"
+  configure_consumer "$src" "$b" "$generator" "$prefix" -UVERSIONTOOLS_BUILD_NUMBER
+  build "$b" "$g tree, counting again"
+  expect_printed "$b" "$g tree, counting again" "1.3.2.0 build $((reached[0] + 1))|1.3.2 b$((reached[1] + 1))"
+  expect_settled "$b" "$g tree, counting again"
+
   # A failing tool: its output is shown, and the build fails.
   sed -i 's/^majorVersion = 1$/majorVersion = x/' "$src/product.conf"
   if cmake --build "$b" >"$b.log" 2>&1; then
     fail "$g tree: a configuration that Buildmark cannot read built"
   fi
-  for part in "Unable to open conf file" "one-version/appVersion.h: \"$prefix/bin/Buildmark -i -f"; do
-    grep -qF "$part" "$b.log" || { cat "$b.log"; fail "$g tree: the failed step does not say \"$part\""; }
+  for part in "Unable to open conf file" \
+    "one-version/appVersion.h was not made from $src/product.conf: $prefix/bin/Buildmark failed with status"; do
+    [[ $(tr -s ' \n' ' ' <"$b.log") == *"$part"* ]] ||
+      { cat "$b.log"; fail "$g tree: the failed step does not say \"$part\""; }
   done
 
   # A CI number: exactly that, whatever the sources do; the committed files are only read.
@@ -199,6 +214,13 @@ for generator in "Unix Makefiles" Ninja; do
   build "$src-build1" "$g source, first build"
   expect_printed "$src-build1" "$g source, first build" "1.3.2.0 build 42|1.3.2 b42"
   expect_equal "$g source: committed numbers" "42 42" "$(number_of "$src/product.conf") $(number_of "$src/product.xml")"
+  # Ninja checks the raised committed file once more (and builds nothing) before it settles.
+  if [[ $generator == Ninja ]]; then
+    build "$src-build1" "$g source, the check after the raise"
+    if grep -E "Building|Linking|: build [0-9]" "$src-build1.log"; then
+      fail "$g source: the build after the first built again"
+    fi
+  fi
   expect_settled "$src-build1" "$g source, after the first build"
   echo "// changed" >>"$src/program.cpp"
   pids=()
@@ -211,8 +233,20 @@ for generator in "Unix Makefiles" Ninja; do
   done
   expect_equal "$g source: committed numbers after three builds at once" "45 45" \
     "$(number_of "$src/product.conf") $(number_of "$src/product.xml")"
-  numbers=$(for tree in 1 2 3; do sed -n 's/^#define BUILD_NUMBER *//p' "$src-build$tree/one-version/appVersion.h"; done | sort -n)
+  numbers=$(for tree in 1 2 3; do
+    sed -n 's/^#define BUILD_NUMBER *//p' "$src-build$tree/one-version/appVersion.h"
+  done | sort -n)
   expect_equal "$g source: the three trees' numbers" "43 44 45" "$(echo $numbers)"
+  # Another tree's raise is not a change of this tree's inputs: nothing is built or raised.
+  for tree in 1 2 3; do
+    build "$src-build$tree" "$g source, tree $tree after the others' raises"
+    if grep -E "Building|Linking|: build [0-9]" "$src-build$tree.log"; then
+      fail "$g source: tree $tree built again after the others' raises"
+    fi
+  done
+  expect_equal "$g source: committed numbers after building again" "45 45" \
+    "$(number_of "$src/product.conf") $(number_of "$src/product.xml")"
+  [[ $generator == Ninja ]] && expect_settled "$src-build1" "$g source, after the others' raises"
   # A committed counter without a number that can be read is not handed to the tool, which would
   # write it anew from 0.
   for file in product.conf product.xml; do
@@ -285,7 +319,8 @@ cp "$fixture/program.cpp" "$project/src/"
 printf 'cmake_minimum_required(VERSION 3.22)\nproject(Stale LANGUAGES CXX)\n%s\n%s\n%s\n' \
   "find_package(VersionTools CONFIG REQUIRED)" "add_executable(app src/program.cpp)" \
   "buildmark_version_header(app CONFIG product.conf)" >"$project/CMakeLists.txt"
-cmake -S "$project" -B "$project/build" -DCMAKE_PREFIX_PATH="$prefix" >"$project.log" 2>&1 || { cat "$project.log"; fail "stale: configure"; }
+cmake -S "$project" -B "$project/build" -DCMAKE_PREFIX_PATH="$prefix" >"$project.log" 2>&1 ||
+  { cat "$project.log"; fail "stale: configure"; }
 [[ $(tr -s ' \n' ' ' <"$project.log") == *"$project/src/appVersion.h hides the generated header"* ]] ||
   { cat "$project.log"; fail "stale: no warning about src/appVersion.h"; }
 
@@ -299,10 +334,12 @@ for case in "${ends[@]}"; do
   project=$scratch/ends-$name
   mkdir -p "$project"
   cp "$fixture"/{product.conf,product.xml,program.cpp} "$project/"
-  printf 'cmake_minimum_required(VERSION 3.22)\nproject(Ends LANGUAGES CXX)\nset(CMAKE_CXX_STANDARD 17)\n%s\n%s\n%s\n%s\n' \
-    "find_package(VersionTools CONFIG REQUIRED)" "add_executable(one program.cpp)" \
-    "buildmark_version_header(one CONFIG product.conf BUILD_NUMBER $buildmark)" \
-    "vernick_version_header(one VERSION_XML product.xml BUILD_NUMBER $vernick)" >"$project/CMakeLists.txt"
+  {
+    printf 'cmake_minimum_required(VERSION 3.22)\nproject(Ends LANGUAGES CXX)\nset(CMAKE_CXX_STANDARD 17)\n'
+    printf '%s\n' "find_package(VersionTools CONFIG REQUIRED)" "add_executable(one program.cpp)" \
+      "buildmark_version_header(one CONFIG product.conf BUILD_NUMBER $buildmark)" \
+      "vernick_version_header(one VERSION_XML product.xml BUILD_NUMBER $vernick)"
+  } >"$project/CMakeLists.txt"
   configure_consumer "$project" "$project/build" Ninja "$prefix"
   build "$project/build" "ends, $name"
   expect_equal "ends, $name" "1.3.2.0 build $buildmark|1.3.2 b$vernick" "$("$project/build/one")"

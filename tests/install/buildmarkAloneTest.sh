@@ -29,4 +29,14 @@ done
 
 cmake --install "$b" --prefix "$scratch/prefix" >/dev/null
 expect_equal "installed files" "$(expected_files relwithdebinfo buildmark)" "$(file_list "$scratch/prefix")"
+# Asked for, the missing program is named.
+project=$scratch/wants-vernick
+mkdir -p "$project"
+printf 'cmake_minimum_required(VERSION 3.22)\nproject(WantsVernick LANGUAGES CXX)\n%s\n' \
+  "find_package(VersionTools CONFIG REQUIRED COMPONENTS Buildmark Vernick)" >"$project/CMakeLists.txt"
+if cmake -S "$project" -B "$project/build" -DCMAKE_PREFIX_PATH="$scratch/prefix" >"$project.log" 2>&1; then
+  fail "a prefix without Vernick was found with COMPONENTS Vernick"
+fi
+[[ $(tr -s ' \n' ' ' <"$project.log") == *"lacks the component Vernick: its package is not installed there"* ]] ||
+  { cat "$project.log"; fail "the missing component is not named"; }
 echo "Buildmark alone: OK"

@@ -25,7 +25,6 @@ misuse=(
     HEADER is a file name, not a path: gen/appVersion.h"
   "second call|vernick_version_header(app)\\nvernick_version_header(app)|app has its version step already"
   "no such target|buildmark_version_header(nothing)|there is no target named nothing"
-  "other directory|add_subdirectory(sub)|call it in the directory that creates app"
   "no sources|add_custom_target(tool)\\nbuildmark_version_header(tool)|tool compiles no sources of its own"
   "no such target in TARGETS|buildmark_version_header(app TARGETS ghost)|there is no target named ghost"
   "unknown counter|vernick_version_header(app COUNTER SHARED)|\
@@ -66,6 +65,8 @@ misuse=(
     app-version/version.h is the header of buildmark_version_header(app) already"
   "header over the marks|buildmark_version_header(app HEADER committed)|\
     app-version/committed is the folder of the steps' marks already"
+  "header over the scans|buildmark_version_header(app HEADER scans)|\
+    app-version/scans is the folder of the steps' marks already"
   "unknown component|find_package(VersionTools CONFIG REQUIRED COMPONENTS Buildmark Vernik)|\
     VersionTools has no component Vernik; its components are Buildmark and Vernick"
 )
@@ -75,9 +76,8 @@ for case in "${misuse[@]}"; do
   message=$(tr -s ' ' <<<"$message")
   message=${message# }
   project=$scratch/misuse/${name// /-}
-  mkdir -p "$project/sub"
+  mkdir -p "$project"
   cp "$source_root"/examples/hello/{appVersion.conf,version.xml,hello.cpp} "$project/"
-  echo "buildmark_version_header(app)" >"$project/sub/CMakeLists.txt"
   printf 'cmake_minimum_required(VERSION 3.22)\nproject(Misuse LANGUAGES CXX)\n%s\n%s\n%b\n' \
     "find_package(VersionTools CONFIG REQUIRED)" "add_executable(app hello.cpp)" "$calls" >"$project/CMakeLists.txt"
   if cmake -S "$project" -B "$project/build" -DCMAKE_PREFIX_PATH="$prefix" >"$project.log" 2>&1; then

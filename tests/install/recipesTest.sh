@@ -3,7 +3,8 @@
 # run with the installed tools on examples/hello's files. The first use counts once per build that
 # recompiles. A CI run's number and the commit count reach both headers and leave the committed
 # files alone; the committed counter builds, commits both raised files, digits only in the message
-# whatever the files' line ends, and pushes, and the next job counts on from there.
+# whatever the files' line ends, and pushes, and the next job counts on from there. The plain make
+# rules count once per build that recompiles, on LF and CR LF files.
 #   recipesTest.sh SCRATCH SOURCE_ROOT BUILD_DIR CONFIG CXX
 source "$(dirname "$0")/common.sh"
 
@@ -136,5 +137,31 @@ grep -q $'<build>57</build>\r$' "$job/version.xml" || fail "CR LF reading: versi
 run_job "$job" "CR LF reading" "$(grep -v '^cmake ' <<<"$job_script")"
 expect_equal "CR LF reading: the message" "Build 57 (version.xml: build 57) [skip ci]" \
   "$(message "$scratch/counter-CRLF/origin.git")"
+
+# The plain make rules, on committed files with either line end: a build counts once from the
+# committed number, a build with nothing to do counts nothing, a changed source counts again; the
+# headers take the files' line ends and the committed files stay as they are.
+makefile=$(recipe docs/cmake.md "## Plain make" make)
+for case in "${line_ends[@]}"; do
+  IFS='|' read -r name convert <<<"$case"
+  project=$scratch/make-${name// /}
+  mkdir -p "$project/committed"
+  cp "$hello/hello.cpp" "$project/"
+  $convert <"$hello/appVersion.conf" >"$project/appVersion.conf"
+  $convert <"$hello/version.xml" >"$project/version.xml"
+  cp "$project/appVersion.conf" "$project/version.xml" "$project/committed/"
+  printf '%s\n' "$makefile" >"$project/Makefile"
+  for build in "first build|42" "build with nothing to do|42" "build after a change|43"; do
+    IFS='|' read -r what number <<<"$build"
+    [[ $what != *change* ]] || echo "// changed" >>"$project/hello.cpp"
+    run_job "$project" "plain make, $name, $what" "make" PATH="$prefix/bin:$PATH"
+    expect_equal "plain make, $name, $what" "1.3.2.0 build $number|1.3.2 b$number|" "$(printed "$project")"
+  done
+  for file in appVersion.conf version.xml; do
+    cmp -s "$project/committed/$file" "$project/$file" || fail "plain make, $name: $file was changed"
+  done
+  expect_equal "plain make, $name: the headers' line ends" "$([[ $name == LF ]] || echo "appVersion.h version.h")" \
+    "$(cd "$project/build" && grep -l $'\r$' appVersion.h version.h | tr '\n' ' ' | sed 's/ $//')"
+done
 
 echo "documented recipes: OK"

@@ -59,6 +59,8 @@ public:
 #ifndef _WIN32
     // Sends the signal `number` to the program while it has not been waited for.
     void sendSignal(int number);
+    // The program's process id, for a test that looks for the processes it started.
+    int processId() const { return pid; }
 #endif
     // What the program has written to each output so far.
     std::string out() const;

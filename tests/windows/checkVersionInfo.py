@@ -6,7 +6,7 @@ import os
 import re
 import sys
 
-import pefile
+from peResources import fixed_versions, open_program, version_strings
 
 program, header = sys.argv[1], sys.argv[2]
 failures = []
@@ -30,22 +30,14 @@ expected_strings = {
     "ShortVersion": "1.3",
 }
 
-pe = pefile.PE(program)
-strings = {}
-for info in pe.FileInfo[0]:
-    if info.Key == b"StringFileInfo":
-        for table in info.StringTable:
-            strings.update({k.decode(): v.decode() for k, v in table.entries.items()})
+pe = open_program(program)
+strings = version_strings(pe)
 for key, wanted in expected_strings.items():
     expect(key, strings.get(key), wanted)
 if not re.fullmatch(r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d", strings.get("BuildDate", "")):
     failures.append(f"BuildDate: {strings.get('BuildDate')!r} is no date and time")
 
-fixed = pe.VS_FIXEDFILEINFO[0]
-expect("FILEVERSION", (fixed.FileVersionMS >> 16, fixed.FileVersionMS & 0xFFFF,
-                       fixed.FileVersionLS >> 16, fixed.FileVersionLS & 0xFFFF), (1, 3, 2, 7))
-expect("PRODUCTVERSION", (fixed.ProductVersionMS >> 16, fixed.ProductVersionMS & 0xFFFF,
-                          fixed.ProductVersionLS >> 16, fixed.ProductVersionLS & 0xFFFF), (1, 3, 2, 42))
+expect("FILEVERSION and PRODUCTVERSION", fixed_versions(pe), ((1, 3, 2, 7), (1, 3, 2, 42)))
 
 text = open(header, "rb").read()
 conf = open(os.path.join(os.path.dirname(header), "appVersion.conf"), "rb").read()

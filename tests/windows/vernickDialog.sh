@@ -18,6 +18,7 @@ scratch=$(mktemp -d)
 wm=
 cleanup() {
   [ -z "$wm" ] || kill "$wm" 2>/dev/null || true
+  [ ! -s "$scratch/keymap.xkb" ] || xkbcomp "$scratch/keymap.xkb" "$DISPLAY" 2>/dev/null || true
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -32,6 +33,15 @@ if ! wmctrl -m >/dev/null 2>&1; then
     [ "$tries" -lt 300 ] || { echo "no window manager" >&2; exit 1; }
     sleep 0.1
   done
+fi
+
+# The characters beyond ASCII that the cases type are put on keys that they do not use, before Wine
+# starts: xdotool would map a spare key to each as it types it, which Wine now and then sees too late.
+keymap=$scratch/keymap.xkb
+if xkbcomp -xkb "$DISPLAY" "$keymap" 2>/dev/null; then
+  sed -e 's/^\( *key <TLDE> *{\).*/\1 [ eacute, ediaeresis ] };/' \
+      -e 's/^\( *key <BKSL> *{\).*/\1 [ copyright, ssharp ] };/' "$keymap" >"$keymap.typed"
+  xkbcomp "$keymap.typed" "$DISPLAY" 2>/dev/null || true
 fi
 
 failures=0
@@ -82,11 +92,20 @@ case_of() { # name stored expected action...
   failed_before=$failures
   case $1 in
     close) wmctrl -i -c "$window" ;;
-    # Cancel is the right one of the two buttons in the dialog's bottom right corner.
+    # Cancel is the right one of the two buttons in the dialog's bottom right corner. On a busy machine
+    # the dialog may still be laid out anew when the first click comes, so a click that finds the dialog
+    # still open two seconds later is made again.
     click-cancel)
-      eval "$(xdotool getwindowgeometry --shell "$window")"
-      xdotool mousemove --window "$window" $((WIDTH - 40)) $((HEIGHT - 18)) click 1 ;;
+      clicks=0
+      while [ "$clicks" -lt 5 ] && xdotool getwindowname "$window" >/dev/null 2>&1; do
+        eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || break
+        xdotool mousemove --window "$window" $((WIDTH - 40)) $((HEIGHT - 18)) click 1 2>/dev/null || true
+        clicks=$((clicks + 1))
+        sleep 2
+      done ;;
     type) xdotool type --delay 50 "$2" && xdotool key Return ;;
+    # The last character of the first field replaced by the text given.
+    retype-last) xdotool key End BackSpace && xdotool type --delay 50 "$2" && xdotool key Return ;;
     *) xdotool key "$1" ;;
   esac
   # A key that went astray leaves the dialog open: the run is ended after a minute.
@@ -123,10 +142,18 @@ case_of escapeKey "$stored" "$stored" Escape
 case_of cancelButton "$stored" "$stored" click-cancel
 case_of closeBox "$stored" "$stored" close
 case_of typingInTheFirstField "$stored" "$(record 'Zed Ltd' 1 4 7 21 @DATE@)" type 'Zed Ltd'
-# Bytes of the ANSI code page beyond ASCII, some of which it leaves undefined, come back unchanged from
-# the fields that showed them.
-ansi=$(printf 'Caf\351 \201\217\377')
-case_of ansiTextsAccepted "$(record "$ansi" 1 4 7 20 1600000000)" "$(record "$ansi" 1 4 7 21 @DATE@)" Return
+# Texts are UTF-8, whatever the ANSI code page: a character of two bytes is one in the field, what is typed
+# is saved as UTF-8, characters beyond the 16-bit range come back whole, and bytes that are no UTF-8 come
+# back unchanged from the fields that showed them.
+zoe=$(printf 'Zo\303\253')
+case_of utf8ShownAsCharacters "$(record "$zoe" 1 4 7 20 1600000000)" "$(record Zoe 1 4 7 21 @DATE@)" \
+  retype-last e
+typed=$(printf 'Caf\303\251 \302\251 Stra\303\237e')
+case_of utf8Typed "$stored" "$(record "$typed" 1 4 7 21 @DATE@)" type "$typed"
+wide=$(printf 'Zo\303\253 \302\251 \360\237\232\200')
+case_of utf8Accepted "$(record "$wide" 1 4 7 20 1600000000)" "$(record "$wide" 1 4 7 21 @DATE@)" Return
+bytes=$(printf 'Caf\351 \201\217\377 \300\257')
+case_of bytesOfNoUtf8Kept "$(record "$bytes" 1 4 7 20 1600000000)" "$(record "$bytes" 1 4 7 21 @DATE@)" Return
 case_of hugeCountersAccepted "$huge" "$(record Acme 4294967296 4 7 3000000001 @DATE@)" Return
 case_of hugeCountersKept "$huge" "$huge" Escape
 

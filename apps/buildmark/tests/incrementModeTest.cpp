@@ -210,6 +210,9 @@ TEST(incrementMode, keepsTheLineEndsOfTheConfiguration) {
         {"CR LF, the last line without one", crlf(completeConf).substr(0, crlf(completeConf).size() - 2), "", "\r\n"},
         {"CR LF first, then LF", crlf(firstLine) + completeConf.substr(firstLine.size()), "", "\r\n"},
         {"LF first, then CR LF", firstLine + crlf(completeConf.substr(firstLine.size())), "", "\n"},
+        // The line feed decides, not a carriage return further before it.
+        {"CR alone first, then LF", replaced(firstLine, "\n", "\r") + completeConf.substr(firstLine.size()), "", "\n"},
+        {"CR LF after a byte-order mark", "\xEF\xBB\xBF" + crlf(completeConf), "", "\r\n"},
         {"LF over a CR LF header", completeConf, crlf(earlierHeader), "\n"},
         {"CR LF over an LF header", crlf(completeConf), earlierHeader, "\r\n"},
         // No line feed to go by: a new file's.

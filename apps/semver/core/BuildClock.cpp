@@ -30,10 +30,11 @@ std::string quoted(const char* value) {
         } else if (*at == '\t') {
             text += "\\t";
         } else if (byte < 0x20 || byte >= 0x7F) {
-            const char digits[] = "0123456789abcdef";
-            text += "\\x";
-            text += digits[byte >> 4];
-            text += digits[byte & 15];
+            // Three octal digits, where a hexadecimal escape would take a digit that follows as its own.
+            text += '\\';
+            text += static_cast<char>('0' + (byte >> 6));
+            text += static_cast<char>('0' + ((byte >> 3) & 7));
+            text += static_cast<char>('0' + (byte & 7));
         } else {
             text += *at;
         }

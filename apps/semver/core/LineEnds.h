@@ -14,7 +14,7 @@ inline constexpr std::string_view systemLineEnd = "\r\n";
 inline constexpr std::string_view systemLineEnd = "\n";
 #endif
 
-// The line end that `text` uses, as its first line feed shows: CR LF when a carriage return comes before it,
+// The line end that `text` uses, as its first line feed shows: CR LF when a carriage return comes right before it,
 // else LF. A text without a line feed (empty, one line, or carriage returns alone) gets systemLineEnd.
 std::string_view lineEndOf(std::string_view text);
 // `text`, whose lines end in LF, with lineEnd in place of each LF.

@@ -48,6 +48,34 @@ std::string readChildText(const tinyxml2::XMLElement* parent, std::string_view n
     return {};
 }
 
+// Where and why the parser gave up on the document read from fileName, for a person to find it.
+std::string parseError(const tinyxml2::XMLDocument& document, const std::string& fileName) {
+    if (document.ErrorID() == tinyxml2::XML_ERROR_EMPTY_DOCUMENT) return fileName + " is empty";
+    // The parser's text ends with what it was reading, after the line number: "...Line number=3: XMLElement name=b".
+    const std::string text = document.ErrorStr();
+    const std::string::size_type detail = text.find(": ");
+    return fileName + " line " + std::to_string(document.ErrorLineNum()) + ": " + document.ErrorName() +
+           (detail == std::string::npos ? "" : " (" + text.substr(detail + 2) + ")");
+}
+
+// The number in parent's child called name, converted by convert (std::stoull, std::stoll). A failure keeps
+// the conversion's own message and tells after it which element of fileName holds no number it takes.
+template <typename Convert>
+auto readNumber(const tinyxml2::XMLElement* parent, const char* name, const std::string& fileName, Convert convert) {
+    try {
+        return convert(readChildText(parent, name));
+    } catch (const std::exception& error) {
+        const tinyxml2::XMLElement* child = parent ? parent->FirstChildElement(name) : nullptr;
+        const std::string where = child ? fileName + " line " + std::to_string(child->GetLineNum()) : fileName;
+        const std::string why = !parent  ? "there is no Build element"
+                                : !child ? std::string("there is no ") + name + " element in Build"
+                                : dynamic_cast<const std::out_of_range*>(&error)
+                                    ? std::string(name) + " is too large"
+                                    : std::string(name) + " does not start with a number";
+        throw std::runtime_error(std::string(error.what()) + ": " + where + ": " + why);
+    }
+}
+
 }  // namespace
 
 XmlFile::XmlFile(SemVer* semVer) : semVer(semVer) {}
@@ -61,14 +89,19 @@ void XmlFile::load(const std::string& fileName) {
         const FileContents contents = readFileContents(fileName);
         if (contents.found == FileContents::state::notRegular)
             throw NotARegularFile(fileName + " is not a regular file");
-        const bool read = contents.found == FileContents::state::read;
+        const std::string notLoaded = "unable to load xml file: ";
+        if (contents.found == FileContents::state::missing)
+            throw std::runtime_error(notLoaded + fileName + " does not exist");
+        if (contents.found == FileContents::state::unreadable)
+            throw std::runtime_error(notLoaded + fileName + " cannot be read");
         // Kept even when the file does not load: its replacement keeps what the user's editor wrote.
-        if (read) semVer->lineEnd = lineEndOf(contents.bytes);
+        semVer->lineEnd = lineEndOf(contents.bytes);
         tinyxml2::XMLDocument document;
-        if (read) document.Parse(contents.bytes.data(), contents.bytes.size());
-        if (!read || document.ErrorID() != tinyxml2::XML_SUCCESS) throw std::runtime_error("unable to load xml file");
+        document.Parse(contents.bytes.data(), contents.bytes.size());
+        if (document.ErrorID() != tinyxml2::XML_SUCCESS)
+            throw std::runtime_error(notLoaded + parseError(document, fileName));
         const tinyxml2::XMLElement* root = document.FirstChildElement("Zyl_semver");
-        if (!root) throw std::runtime_error("unable to find root element");
+        if (!root) throw std::runtime_error("unable to find root element: " + fileName + " has no Zyl_semver element");
 
         const tinyxml2::XMLElement* general = root->FirstChildElement("General");
         std::string companyName = readChildText(general, "companyName");
@@ -77,11 +110,13 @@ void XmlFile::load(const std::string& fileName) {
 
         // The library's own conversions would accept texts that these reject, and the other way round.
         const tinyxml2::XMLElement* build = root->FirstChildElement("Build");
-        const std::uint64_t major = std::stoull(readChildText(build, "major"));
-        const std::uint64_t minor = std::stoull(readChildText(build, "minor"));
-        const std::uint64_t patch = std::stoull(readChildText(build, "patch"));
-        const std::uint64_t buildNumber = std::stoull(readChildText(build, "build"));
-        const std::int64_t buildDate = std::stoll(readChildText(build, "buildDate"));
+        const auto toCounter = [](const std::string& text) { return std::stoull(text); };
+        const std::uint64_t major = readNumber(build, "major", fileName, toCounter);
+        const std::uint64_t minor = readNumber(build, "minor", fileName, toCounter);
+        const std::uint64_t patch = readNumber(build, "patch", fileName, toCounter);
+        const std::uint64_t buildNumber = readNumber(build, "build", fileName, toCounter);
+        const std::int64_t buildDate =
+            readNumber(build, "buildDate", fileName, [](const std::string& text) { return std::stoll(text); });
 
         VersionData& data = semVer->data;
         data.companyName = std::move(companyName);

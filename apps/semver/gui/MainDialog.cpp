@@ -56,6 +56,11 @@ MainDialog::MainDialog(const core::semver::VersionData& values)
     top->Add(layNumberGrid(numberLabels, loadedCounters, counters), 0, wxEXPAND | wxALL, 5);
     top->Add(CreateSeparatedButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 5);
     SetSizerAndFit(top);
+    // The buttons stand where the platform wants them (Cancel first on GTK); the keyboard reaches OK first.
+    wxWindow* const ok = FindWindow(wxID_OK);
+    wxWindow* const cancel = FindWindow(wxID_CANCEL);
+    ok->MoveAfterInTabOrder(counters[3]);
+    cancel->MoveAfterInTabOrder(ok);
 
     SetSize(minimumWidth, -1);
     SetMinSize(wxSize(minimumWidth, -1));

@@ -1,7 +1,5 @@
 #include "gui/wxStringValidator.h"
 
-#include <cwchar>
-
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -9,6 +7,8 @@
 #include <wx/datetime.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include "gui/TextBytes.h"
 
 namespace {
 
@@ -23,34 +23,6 @@ wxDateTime parseIsoDate(const wxString& text) {
 }
 
 wxString formatIsoDate(const wxDateTime& date) { return date.IsValid() ? date.Format(isoDate) : wxString(); }
-
-// The characters of bytes in the process's encoding, each byte that starts none of them shown as U+FFFD,
-// so that a text that does not convert as a whole still shows what it can.
-wxString decoded(const std::string& bytes) {
-    wxString text;
-    std::mbstate_t state{};
-    for (std::size_t at = 0; at < bytes.size();) {
-        wchar_t character = 0;
-        const std::size_t used = std::mbrtowc(&character, bytes.data() + at, bytes.size() - at, &state);
-        if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2)) {
-            text += wxUniChar(0xFFFD);
-            state = std::mbstate_t{};
-            ++at;
-        } else {
-            text += character;
-            at += used == 0 ? 1 : used;
-        }
-    }
-    return text;
-}
-
-// text in the process's encoding; in UTF-8 when that encoding has no bytes for some of its characters,
-// so that nothing typed is ever lost.
-std::string encoded(const wxString& text) {
-    const wxScopedCharBuffer bytes = text.mb_str(wxConvLibc);
-    if (bytes.length() == 0 && !text.empty()) return text.utf8_string();
-    return std::string(bytes.data(), bytes.length());
-}
 
 // The whole text that a button, a label, a text field or a combo box shows; false for the other kinds.
 bool shownText(wxWindow* window, wxString& text) {
@@ -81,7 +53,7 @@ bool wxStringValidator::Validate(wxWindow*) { return true; }
 bool wxStringValidator::TransferToWindow() {
     wxWindow* window = GetWindow();
     if (!window || !value) return false;
-    const wxString text = decoded(*value);
+    const wxString text = TextBytes::decoded(*value);
 
     if (auto* button = dynamic_cast<wxButton*>(window)) {
         button->SetLabel(text);
@@ -101,7 +73,7 @@ bool wxStringValidator::TransferToWindow() {
 
     const bool wasKept = kept.has_value();
     kept.reset();
-    if (shownText(window, shownInstead) && encoded(shownInstead) != *value) {
+    if (shownText(window, shownInstead) && TextBytes::encoded(shownInstead) != *value) {
         kept = *value;
         window->SetToolTip(_("This text cannot be shown here exactly; it is kept as it is unless you edit it."));
     } else if (wasKept) {
@@ -124,6 +96,6 @@ bool wxStringValidator::TransferFromWindow() {
     } else {
         return false;
     }
-    *value = kept && text == shownInstead ? *kept : encoded(text);
+    *value = kept && text == shownInstead ? *kept : TextBytes::encoded(text);
     return true;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Binds one narrow string of the program to one toolkit control, so that the parent window's data
 // transfer copies the string into the control and back. It serves buttons, labels, text fields,
-// combo boxes, choices and date pickers; it checks nothing. Texts are bytes in the process's encoding; a text
-// that a control cannot show exactly (bytes that are no text of that encoding, more than the control holds)
-// keeps its bytes unless the user changes what the control shows.
+// combo boxes, choices and date pickers; it checks nothing. Texts are bytes in the encoding that TextBytes
+// gives; a text that a control cannot show exactly (bytes that are no text of that encoding, more than the
+// control holds) keeps its bytes unless the user changes what the control shows.
 
 #include <optional>
 #include <string>

@@ -11,3 +11,10 @@ bool DisplayServer::reachable() {
     DestroyWindow(window);
     return true;
 }
+
+std::string DisplayServer::name() { return "of this desktop"; }
+
+// The desktop is part of the system that runs the program; it does not stop answering on its own.
+void DisplayServer::watch(std::function<void(const char*)>) {}
+
+void DisplayServer::standDown() {}

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <clocale>
+#include <cstdlib>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "launcher/ConsoleOutput.h"
 #include "launcher/DialogModule.h"
@@ -69,6 +71,9 @@ int VernickRun::main(int argc, char** argv) {
     ConsoleOutput::connect();
     logConsole = std::make_unique<zylTools::logConsoleGUI>("");
     std::cout << "Zyl semVer (v " << version::fullVersion << ")" << std::endl;
+    // The command line first, so that --help and a rejected switch answer whatever the environment holds.
+    CommandLine switches;
+    if (!switches.parse(argc, argv)) return -1;
     // Before the record reads the clock: an invalid SOURCE_DATE_EPOCH is one line and the end of the run.
     try {
         core::semver::BuildClock().now();
@@ -78,17 +83,24 @@ int VernickRun::main(int argc, char** argv) {
     }
     core::semver::SemVer::instance();
 
-    CommandLine switches;
-    if (!switches.parse(argc, argv)) return -1;
     VernickRun run(switches);
-    // Under a display every run goes through the toolkit, the silent one too, and starts once the toolkit has
-    // (runs queue on the folder, not on the toolkit's start). Without one, a silent run whose file loaded
-    // stores the record's values itself, exactly as the never-shown dialog would have.
-    if (DisplayServer::reachable()) return DialogModule::run(run, argv[0]);
     if (!run.start()) return -1;
+    // A silent run whose file loaded has nothing to show: it stores the values that the never-shown dialog
+    // would accept, without asking for a display, so that no display server can hold it up or break it.
     if (!run.needsDialog()) return run.finish();
+    if (DisplayServer::reachable()) {
+        // A server that goes away ends the run with a line; until the dialog is on screen, one that stops
+        // answering is no display either.
+        DisplayServer::watch([&run](const char* how) { run.displayLost(how); });
+        const int status = DialogModule::run(run, argv[0]);
+        DisplayServer::standDown();
+        return status;
+    }
+    // A silent run on a file that does not load has said why in the load's own line; a hint about a display
+    // is for the person who asked for the dialog.
+    if (switches.silentSwitch && !noVersionFile()) return -1;
     std::cerr << "unable to show the dialog without a display: ";
-    if (switches.silentSwitch && noVersionFile()) {
+    if (switches.silentSwitch) {
         std::cerr << "there is no version.xml here to load; run Vernick once under a display to create it";
     } else {
         std::cerr << "set DISPLAY or WAYLAND_DISPLAY, or run with --silent on a version.xml that loads";
@@ -145,7 +157,27 @@ core::semver::VersionData& VernickRun::record() { return core::semver::SemVer::i
 bool VernickRun::needsDialog() const { return !(core::semver::SemVer::instance()->loaded && switches.silentSwitch); }
 
 int VernickRun::finish() {
+    // From here on the files are being written: a display that stops answering no longer ends the run.
+    DisplayServer::standDown();
     const bool written = core::semver::SemVer::instance()->save(folderLock.get(), switches.releaseSwitch);
     folderLock.reset();
-    return written ? 0 : -1;
+    finished = written ? 0 : -1;
+    return finished;
+}
+
+void VernickRun::shown() { DisplayServer::standDown(); }
+
+void VernickRun::displayLost(const char* how) {
+    // The first caller ends the process; any other thread that lost the display too waits for that end.
+    static std::atomic_flag ending = ATOMIC_FLAG_INIT;
+    if (ending.test_and_set()) {
+        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    }
+    const int status = finished;
+    if (status == notFinished) {
+        // Nothing was committed: the folder's lock goes with the process, and every file stays as it was.
+        std::cerr << "unable to show the dialog: the display " << DisplayServer::name() << " " << how << std::endl;
+        std::_Exit(-1);
+    }
+    std::_Exit(status);
 }

@@ -1,13 +1,19 @@
 // Interactive runs of the real program under a window manager: keys sent to the dialog once it has the
 // focus, a close request from the window system, and the files that each way of closing leaves.
+#include <signal.h>
+
+#include <algorithm>
 #include <chrono>
-#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <thread>
 
 #include "VernickRunTest.h"
 #include "replaced.h"
+#include "scopedEnvironment.h"
 
 using testsupport::storedXml;
 
@@ -32,9 +38,12 @@ protected:
     // Starts Vernick with args and extra environment entries; returns its dialog's window id once it is
     // mapped and has the focus.
     std::string openDialog(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
-        before = std::time(nullptr);
         testsupport::Launch launch = vernick(args);
         launch.env.insert(launch.env.end(), env.begin(), env.end());
+        return openDialogOf(launch);
+    }
+    std::string openDialogOf(const testsupport::Launch& launch) {
+        before = std::time(nullptr);
         program = std::make_unique<testsupport::ChildProcess>(launch);
         const testsupport::Finished found =
             tool({"xdotool", "search", "--sync", "--onlyvisible", "--name", dialogTitlePattern});
@@ -181,4 +190,186 @@ TEST_F(VernickDialogRunTest, SilentRunWithoutVersionFileShowsTheDialog) {
 
     EXPECT_NE(program->err().find(loadFailure), std::string::npos) << program->err();
     expectSavedWithRunDate(testsupport::withCounters(testsupport::blankXml, 0, 0, 0, 1));
+}
+
+namespace {
+
+// Where the keyboard goes from the build field (reached from the company name by six Tabs), and the file
+// that Space on that button leaves.
+struct TabStop {
+    const char* name;
+    int tabsAfterBuild;
+    bool accepted;
+};
+
+class VernickTabOrderTest : public VernickDialogRunTest, public testing::WithParamInterface<TabStop> {};
+
+const TabStop tabStops[] = {
+    {"okFirst", 1, true},
+    {"thenCancel", 2, false},
+};
+
+}  // namespace
+
+TEST_P(VernickTabOrderTest, GoesFromTheBuildFieldToOkThenCancel) {
+    dir.write("version.xml", storedXml);
+    openDialog({});
+    for (int tab = 0; tab < 6 + GetParam().tabsAfterBuild; ++tab) press("Tab");
+    press("space");
+    ASSERT_EQ(finish(), 0) << program->err();
+    if (GetParam().accepted) {
+        expectSavedWithRunDate(testsupport::raisedXml);
+    } else {
+        EXPECT_EQ(dir.read("version.xml"), storedXml);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, VernickTabOrderTest, testing::ValuesIn(tabStops),
+                         [](const testing::TestParamInfo<TabStop>& info) { return std::string(info.param.name); });
+
+// Without a session bus, GLib would start dbus-launch from the PATH, here one in the project's folder that
+// says when it ran: the dialog run starts no program at all.
+TEST_F(VernickDialogRunTest, StartsNoProgramWithoutASessionBus) {
+    dir.write("version.xml", storedXml);
+    const testsupport::ScratchFolder marks, runtime;
+    for (const char* name : {"dbus-launch", "dbus-daemon", "at-spi-bus-launcher"}) {
+        dir.write(name, "#!/bin/sh\ntouch '" + marks.file(name) + "'\n");
+        std::filesystem::permissions(dir.file(name), std::filesystem::perms::owner_all);
+    }
+    // The accessibility bridge, which the other tests switch off, is what asks for the bus.
+    const scopedEnvironment noBus({{"DBUS_SESSION_BUS_ADDRESS", nullptr}, {"NO_AT_BRIDGE", nullptr}});
+    testsupport::Launch launch = vernick({});
+    launch.env.erase(std::remove(launch.env.begin(), launch.env.end(), "NO_AT_BRIDGE=1"), launch.env.end());
+    const char* path = std::getenv("PATH");
+    launch.env.push_back("PATH=.:" + std::string(path ? path : "/usr/bin:/bin"));
+    launch.env.push_back("XDG_RUNTIME_DIR=" + runtime.path());
+    openDialogOf(launch);
+    press("Escape");
+    ASSERT_EQ(finish(), 0) << program->err();
+    EXPECT_EQ(program->err(), "");
+    EXPECT_TRUE(marks.names().empty()) << marks.names().front() << " ran";
+}
+
+namespace {
+
+// A display of its own for a test that stops or kills it: scripts/with-xvfb.sh, whose server is its child.
+class DisposableDisplay {
+public:
+    DisposableDisplay() : script(testsupport::Launch{{WITH_XVFB_PATH}}) {
+        while (script.out().find('\n') == std::string::npos && script.running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        name = script.out().substr(0, script.out().find('\n'));
+    }
+    ~DisposableDisplay() {
+        if (server > 0) ::kill(server, SIGCONT);
+        script.sendSignal(SIGTERM);
+        script.wait();
+    }
+    DisposableDisplay(const DisposableDisplay&) = delete;
+    DisposableDisplay& operator=(const DisposableDisplay&) = delete;
+
+    // The server stops answering, as a stopped or swapped-out one does.
+    void freeze() {
+        server = serverProcess();
+        ASSERT_GT(server, 0);
+        ::kill(server, SIGSTOP);
+    }
+    // The server is killed: its connections break.
+    void kill() {
+        script.sendSignal(SIGTERM);
+        script.wait();
+    }
+    std::string environment() const { return "DISPLAY=" + name; }
+    const std::string& display() const { return name; }
+
+private:
+    // The script's child, found by its parent's process id.
+    int serverProcess() const {
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            std::ifstream stat(entry.path() / "stat");
+            std::string pid, command, state;
+            int parent = 0;
+            if (stat >> pid >> command >> state >> parent && parent == script.processId()) return std::stoi(pid);
+        }
+        return -1;
+    }
+
+    testsupport::ChildProcess script;
+    std::string name;
+    int server = -1;
+};
+
+}  // namespace
+
+namespace {
+
+// When the display's server is killed: a time into the run's start, or none for once the dialog is on screen.
+struct Kill {
+    const char* name;
+    std::chrono::milliseconds after;
+};
+
+class VernickDisplayKillTest : public VernickDialogRunTest, public testing::WithParamInterface<Kill> {};
+
+const Kill kills[] = {
+    {"whileTheDialogIsOpen", std::chrono::milliseconds(-1)},
+    {"at30msIntoTheStart", std::chrono::milliseconds(30)},
+    {"at100msIntoTheStart", std::chrono::milliseconds(100)},
+    {"at300msIntoTheStart", std::chrono::milliseconds(300)},
+};
+
+}  // namespace
+
+// A server killed at any time of a dialog run: status 255, one line (once the toolkit has the display, the one
+// that names it), and every file as it was.
+TEST_P(VernickDisplayKillTest, EndsWithOneLineAndTouchesNothing) {
+    dir.write("version.xml", storedXml);
+    const auto untouched = testsupport::contentsOf(dir.path(), testsupport::FileTimes::compared);
+    DisposableDisplay display;
+    testsupport::Launch launch = vernick({"-r", "-M"});
+    launch.env.push_back(display.environment());
+    program = std::make_unique<testsupport::ChildProcess>(launch);
+    const bool open = GetParam().after.count() < 0;
+    if (open) {
+        const testsupport::Finished found = testsupport::runToEnd(
+            testsupport::Launch{{"xdotool", "search", "--sync", "--onlyvisible", "--name", dialogTitlePattern},
+                                ".",
+                                {display.environment()}});
+        ASSERT_EQ(found.status, 0) << program->err();
+    } else {
+        std::this_thread::sleep_for(GetParam().after);
+    }
+    display.kill();
+    EXPECT_EQ(finish(), 255);
+    const std::string err = program->err();
+    if (open) {
+        EXPECT_EQ(err, "unable to show the dialog: the display " + display.display() + " went away\n");
+    } else {
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(err.rfind("unable to show the dialog", 0), 0u) << err;
+    }
+    EXPECT_EQ(testsupport::contentsOf(dir.path(), testsupport::FileTimes::compared), untouched);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, VernickDisplayKillTest, testing::ValuesIn(kills),
+                         [](const testing::TestParamInfo<Kill>& info) { return std::string(info.param.name); });
+
+// A server that stops answering while the toolkit starts on it is no display: the run ends by itself, with
+// one line, and the next run finds the folder free.
+TEST_F(VernickDialogRunTest, DisplayFrozenDuringTheStartIsNoDisplay) {
+    dir.write("version.xml", storedXml);
+    const auto untouched = testsupport::contentsOf(dir.path(), testsupport::FileTimes::compared);
+    DisposableDisplay display;
+    testsupport::Launch launch = vernick({"-r"});
+    launch.env.push_back(display.environment());
+    launch.timeLimit = std::chrono::seconds(60);
+    program = std::make_unique<testsupport::ChildProcess>(launch);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    display.freeze();
+    EXPECT_EQ(finish(), 255);
+    const std::string err = program->err();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err.back(), '\n');
+    EXPECT_EQ(testsupport::contentsOf(dir.path(), testsupport::FileTimes::compared), untouched);
+    EXPECT_EQ(run({"-s"}).status, 0);
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <regex>
 #include <tuple>
+#include <utility>
 
 #include "SilentDisplay.h"
 #include "VernickRunTest.h"
@@ -30,8 +31,8 @@ std::vector<std::string> withEntries(std::vector<std::string> entries, const std
     return entries;
 }
 
-const testsupport::SilentDisplay& silentDisplay() {
-    static const testsupport::SilentDisplay display;
+testsupport::SilentDisplay& silentDisplay() {
+    static testsupport::SilentDisplay display;
     return display;
 }
 
@@ -55,6 +56,8 @@ const Absent absentDisplays[] = {
      }},
     {"FrozenWayland", [] { return withEntries({"DISPLAY="}, silentDisplay().wayland()); }},
     {"FrozenBoth", [] { return withEntries({silentDisplay().x()}, silentDisplay().wayland()); }},
+    // A socket that sends a byte every half second is no compositor, however long it goes on.
+    {"TricklingWayland", [] { return withEntries({"DISPLAY="}, silentDisplay().tricklingWayland()); }},
 };
 
 struct Outcome {
@@ -189,9 +192,10 @@ const Refusal refusals[] = {
      "<Zyl_semver><Build><major>1</major><minor>2</minor><patch>3</patch><build>4</build>"
      "<buildDate>5</buildDate></Build></Zyl_semver>",
      noDialog},
-    {"silentWithoutFile", {"-s", "-r"}, nullptr, xmlNotLoaded + noVersionFile},
-    {"withoutFile", {"-r"}, nullptr, xmlNotLoaded + noDialog},
-    {"silentOnBadFile", {"-s"}, "not xml", xmlNotLoaded + noDialog},
+    {"silentWithoutFile", {"-s", "-r"}, nullptr, xmlMissing + noVersionFile},
+    {"withoutFile", {"-r"}, nullptr, xmlMissing + noDialog},
+    {"silentOnBadFile", {"-s"}, "not xml", xmlNotLoadedFor("version.xml line 1: XML_ERROR_PARSING_TEXT")},
+    {"badFile", {"-r"}, "not xml", xmlNotLoadedFor("version.xml line 1: XML_ERROR_PARSING_TEXT") + noDialog},
 };
 
 class VernickNoDisplayTest : public VernickRunTest, public testing::WithParamInterface<std::tuple<Refusal, Absent>> {};
@@ -220,6 +224,33 @@ TEST_P(VernickHeadlessSwitchTest, GivesWhatARunUnderADisplayGives) {
     }
     // A compositor that does not answer is passed over for the X server that does.
     expectSame(headless, runIn(xml, GetParam().args, silentDisplay().wayland()));
+}
+
+// Whatever the environment names, a silent run on a file that loads asks no display server anything and loads
+// neither the dialog nor the toolkit nor the X library: a server that is frozen, trickles or dies cannot
+// touch it. The dynamic loader's own record of the files it loaded, and the silent servers' count of
+// connections, tell from outside.
+TEST_F(VernickHeadlessTest, SilentRunNeverAsksADisplay) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> displays = {{"PrivateXvfb", {}}};
+    for (const Absent& absent : absentDisplays) displays.emplace_back(absent.name, absent.env());
+    displays.emplace_back("XvfbAndFrozenWayland", silentDisplay().wayland());
+    const int connectionsBefore = silentDisplay().connectionsTaken();
+    for (const auto& [name, env] : displays) {
+        SCOPED_TRACE(name);
+        ScratchFolder loaderRecord;
+        const Outcome outcome =
+            runIn(testsupport::storedXml, {"-s", "-r"},
+                  withEntries(env, {"LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + loaderRecord.file("ld")}));
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(silentDisplay().connectionsTaken(), connectionsBefore);
+        std::string loaded;
+        for (const auto& entry : std::filesystem::directory_iterator(loaderRecord.path()))
+            loaded += loaderRecord.read(entry.path().filename().string());
+        EXPECT_NE(loaded.find("libc.so"), std::string::npos) << "no record of the loader";
+        for (const char* library : {"vernick-dialog", "libwx_", "libgtk-3", "libX11"})
+            EXPECT_EQ(loaded.find(library), std::string::npos) << library;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, VernickHeadlessSwitchTest, testing::ValuesIn(switchSets),

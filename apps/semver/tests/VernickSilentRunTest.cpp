@@ -225,6 +225,9 @@ TEST_F(VernickSilentRunTest, KeepsTheLineEndsOfTheRecord) {
         {"CR LF", crlf(lf), "", "\r\n"},
         {"CR LF first, then LF", crlf(firstLine) + rest, "", "\r\n"},
         {"LF first, then CR LF", firstLine + crlf(rest), "", "\n"},
+        // The line feed decides, not a carriage return further before it.
+        {"CR alone first, then LF", replaced(firstLine, "\n", "\r") + rest, "", "\n"},
+        {"CR LF after a byte-order mark", "\xEF\xBB\xBF" + crlf(lf), "", "\r\n"},
         {"LF over a CR LF header", lf, crlf(testsupport::storedHeader), "\n"},
         {"CR LF over an LF header", crlf(lf), testsupport::storedHeader, "\r\n"},
         // No line feed to go by: a new file's.

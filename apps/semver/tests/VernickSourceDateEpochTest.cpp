@@ -111,6 +111,19 @@ TEST_F(VernickSourceDateEpochTest, AnInvalidValueIsShownOnOneLine) {
     EXPECT_EQ(testsupport::contentsOf(dir.path(), testsupport::FileTimes::compared), untouched);
 }
 
+// The command line is answered before the clock is read: --help gives the usage, a bad switch its rejection.
+TEST_F(VernickSourceDateEpochTest, TheCommandLineIsAnsweredWhateverTheValue) {
+    const auto untouched = testsupport::contentsOf(dir.path(), testsupport::FileTimes::compared);
+    testsupport::Launch launch = vernick({"-h"});
+    launch.env.push_back("SOURCE_DATE_EPOCH=x");
+    launch.dir = dir.path();
+    const testsupport::Finished finished = testsupport::runToEnd(launch);
+    EXPECT_EQ(finished.status, 255);
+    EXPECT_EQ(finished.out, logoLine);
+    EXPECT_EQ(finished.err, usage);
+    EXPECT_EQ(testsupport::contentsOf(dir.path(), testsupport::FileTimes::compared), untouched);
+}
+
 // Fourteen hours east of UTC the header's date is the run's time plus fourteen hours, as the UTC text shows it.
 TEST_F(VernickSourceDateEpochTest, UnsetOrEmptyKeepsTheLocalClock) {
     for (const std::vector<std::string>& env :

@@ -47,15 +47,16 @@ protected:
         std::filesystem::current_path(previous);
     }
 
-    // OnInit for a run with these arguments after the program name.
-    bool start(const std::vector<std::string>& args) {
+    // A started run with these arguments after the program name, then, as the launcher does for a run that
+    // needs the dialog, OnInit when showDialog.
+    bool start(const std::vector<std::string>& args, bool showDialog = true) {
         CommandLine switches;
         const std::vector<const char*>& all = argv(args);
         if (!switches.parse(static_cast<int>(all.size()), all.data())) return false;
         before = std::time(nullptr);
         current = std::make_unique<VernickRun>(switches);
         Vernick::attach(current.get());
-        const bool started = app().OnInit();
+        const bool started = current->start() && (!showDialog || app().OnInit());
         after = std::time(nullptr);
         return started;
     }
@@ -123,20 +124,24 @@ const Increment increments[] = {
 
 }  // namespace
 
-// A silent run accepts the raised values unseen and closes the dialog at once.
-TEST_P(VernickIncrementTest, SilentRunStoresTheRaisedCounters) {
-    dir.write("version.xml", storedXml);
-    ASSERT_TRUE(start(GetParam().args));
-    EXPECT_EQ(dialog(), nullptr) << "the dialog was left open";
-    EXPECT_EQ(record().major, GetParam().major);
-    EXPECT_EQ(record().minor, GetParam().minor);
-    EXPECT_EQ(record().patch, GetParam().patch);
-    EXPECT_EQ(record().build, GetParam().build);
-    EXPECT_EQ(record().companyName, "Acme");
-
-    EXPECT_EQ(finish(), 0);
+// The dialog's accept sequence, OK without edits, stores exactly what a silent run stores without the dialog.
+TEST_P(VernickIncrementTest, DialogOkStoresWhatTheRunWithoutTheDialogStores) {
     const Increment& c = GetParam();
-    expectSavedWithRunDate(withCounters(rocketXml, c.major, c.minor, c.patch, c.build));
+    const std::string expected = withCounters(rocketXml, c.major, c.minor, c.patch, c.build);
+    dir.write("version.xml", storedXml);
+    ASSERT_TRUE(start(c.args, false));
+    EXPECT_FALSE(current->needsDialog());
+    EXPECT_EQ(current->finish(), 0);
+    expectSavedWithRunDate(expected);
+
+    dir.write("version.xml", storedXml);
+    ASSERT_TRUE(start(c.args));
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(record().major, c.major);
+    EXPECT_EQ(record().build, c.build);
+    click(wxID_OK);
+    EXPECT_EQ(finish(), 0);
+    expectSavedWithRunDate(expected);
     EXPECT_FALSE(std::filesystem::exists(dir.file("version.h")));
 }
 
@@ -199,6 +204,7 @@ TEST_F(VernickTest, SilentRunWithoutVersionFileShowsTheDialog) {
 TEST_F(VernickTest, FailedSaveGivesMinusOneAndWritesNoHeader) {
     dir.write("version.xml", storedXml);
     ASSERT_TRUE(start({"-s", "-r"}));
+    click(wxID_OK);
     std::filesystem::remove(dir.file("version.xml"));
     std::filesystem::create_directory(dir.file("version.xml"));  // cannot be replaced by a file
     testing::internal::CaptureStderr();
@@ -212,6 +218,7 @@ TEST_F(VernickTest, FailedHeaderGivesMinusOneAndKeepsTheRecord) {
     dir.write("version.xml", storedXml);
     std::filesystem::create_directory(dir.file("version.h"));
     ASSERT_TRUE(start({"-s", "-r"}));
+    click(wxID_OK);
     testing::internal::CaptureStderr();
     EXPECT_EQ(finish(), -1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find(headerFailure), std::string::npos);

@@ -13,6 +13,7 @@
 #include "Outcome.h"
 #include "ScratchFolder.h"
 #include "platformText.h"
+#include "replaced.h"
 #include "VersionValues.h"
 #include "core/SemVer.h"
 #include "core/XmlFile.h"
@@ -92,9 +93,12 @@ std::string garbage() {
 const std::string hundredsOfNines(300, '9');
 const std::string notText = "\x01\x7f\x80\xff\xfe \xc3\x28 \xed\xa0\x80 \xf8\x88\x80\x80\x80";
 
-// The conversion's own message, as libstdc++ words it.
-const std::string counterTooLarge = "stoull";
-const std::string dateTooLarge = "stoll";
+// The conversion's own message, as libstdc++ words it, then where and why.
+const std::string counterTooLarge = numberNotLoadedFor("stoull", "version.xml line 1: build is too large");
+const std::string dateTooLarge = numberNotLoadedFor("stoll", "version.xml line 1: buildDate is too large");
+const std::string tooDeep =
+    xmlNotLoadedFor("version.xml line 1: XML_ELEMENT_DEPTH_EXCEEDED (Element nesting is too deep.)");
+const std::string notParsed = xmlNotLoadedFor("version.xml line 1: XML_ERROR_PARSING_TEXT");
 
 const HostileCase hostileCases[] = {
     {"TensOfMegabytes", [] { return document(general("Zyl", manyLines()) + numbers); },
@@ -104,12 +108,12 @@ const HostileCase hostileCases[] = {
     {"OneLineOfMegabytes", [] { return document(general(longLine(), "") + numbers); },
      [] { return std::optional(withTexts(longLine(), "")); }, ""},
     {"DeepNesting", [] { return document(general(nested(100000), "") + numbers); },
-     [] { return std::optional<VersionData>(); }, xmlNotLoaded},
+     [] { return std::optional<VersionData>(); }, tooDeep},
     {"DeepNestingBeforeTheRoot", [] { return nested(100000) + document(numbers); },
-     [] { return std::optional<VersionData>(); }, xmlNotLoaded},
-    {"BinaryGarbage", garbage, [] { return std::optional<VersionData>(); }, xmlNotLoaded},
+     [] { return std::optional<VersionData>(); }, tooDeep},
+    {"BinaryGarbage", garbage, [] { return std::optional<VersionData>(); }, notParsed},
     {"NulByteInText", [] { return document(general(std::string("Zyl\0Co", 6), "") + numbers); },
-     [] { return std::optional<VersionData>(); }, xmlNotLoaded},
+     [] { return std::optional<VersionData>(); }, notParsed},
     {"NulByteAfterTheRoot", [] { return document(numbers) + std::string("\0trailing", 9); },
      [] { return std::optional(withTexts("", "")); }, ""},
     {"BytesThatAreNotText", [] { return document(general(notText, notText) + numbers); },
@@ -124,9 +128,9 @@ const HostileCase hostileCases[] = {
      },
      ""},
     {"CounterOfHundredsOfDigits", [] { return withBuild(hundredsOfNines, "1700000000"); },
-     [] { return std::optional<VersionData>(); }, loadFailureFor(counterTooLarge)},
+     [] { return std::optional<VersionData>(); }, counterTooLarge},
     {"DateOfHundredsOfDigits", [] { return withBuild("20", "-" + hundredsOfNines); },
-     [] { return std::optional<VersionData>(); }, loadFailureFor(dateTooLarge)},
+     [] { return std::optional<VersionData>(); }, dateTooLarge},
 };
 
 // A text of megabytes as its length and hash, so that a failure does not print it whole.
@@ -150,7 +154,7 @@ TEST_P(HostileVersionFile, LoadsLenientlyOrFailsWithItsError) {
 
     const Outcome outcome = outcomeOf([&] { XmlFile(&record).load(folder.file("version.xml")); });
 
-    EXPECT_EQ(hostileCase.errorLine, outcome.errorStream);
+    EXPECT_EQ(hostileCase.errorLine, replaced(outcome.errorStream, folder.path() + "/", ""));
     const std::optional<VersionData> loads = hostileCase.loads();
     EXPECT_EQ(loads ? "" : "unable to load version file", outcome.thrown);
     EXPECT_EQ(summarised(loads.value_or(previous())), summarised(record.data));

@@ -70,7 +70,7 @@ TEST_F(SemVerInScratchFolder, LoadThenSaveSetsLoaded) {
 TEST_F(SemVerInScratchFolder, MissingFileFailsQuietlyAndNeedsNoBackup) {
     record.loaded = true;
     const VersionData before = record.data;
-    EXPECT_EQ(xmlNotLoaded, errorsOf(&SemVer::load));
+    EXPECT_EQ(xmlMissing, errorsOf(&SemVer::load));
     EXPECT_FALSE(record.loaded);
     EXPECT_EQ(before, record.data);
 

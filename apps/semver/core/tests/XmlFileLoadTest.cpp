@@ -9,6 +9,7 @@
 #include "Outcome.h"
 #include "ScratchFolder.h"
 #include "VersionValues.h"
+#include "replaced.h"
 #include "core/SemVer.h"
 #include "core/XmlFile.h"
 
@@ -47,12 +48,8 @@ std::string withNumbers(const char* major, const char* buildDate) {
                     "<build>20</build><buildDate>" + buildDate + "</buildDate></Build>");
 }
 
-// The reason is the conversion's own message: libstdc++, which every build here uses, names the function
-// alone, whether the text had no digits or too many.
-const std::string noDigits = "stoull";
-const std::string noDateDigits = "stoll";
-const std::string tooLarge = "stoull";
-const std::string dateTooLarge = "stoll";
+// The conversion's own message, as libstdc++ words it (the function alone), then where and why.
+std::string noNumber(const std::string& why) { return numberNotLoadedFor("stoull", "version.xml" + why); }
 
 const LoadCase loadCases[] = {
     {"Plain", document(general + build), plain, ""},
@@ -91,27 +88,33 @@ const LoadCase loadCases[] = {
               "<buildDate>-9223372036854775808</buildDate></Build>"),
      makeData("", "", "", 18446744073709551615u, 0, 0, 0, INT64_MIN), ""},
 
-    {"MissingFile", std::nullopt, std::nullopt, xmlNotLoaded},
-    {"EmptyFile", "", std::nullopt, xmlNotLoaded},
-    {"NotWellFormed", "<Zyl_semver><General></Zyl_semver>", std::nullopt, xmlNotLoaded},
-    {"NoRoot", "<Other>" + general + build + "</Other>", std::nullopt, loadFailureFor("unable to find root element")},
+    {"MissingFile", std::nullopt, std::nullopt, xmlMissing},
+    {"EmptyFile", "", std::nullopt, xmlNotLoadedFor("version.xml is empty")},
+    {"NotWellFormed", "<Zyl_semver>\n<General></Zyl_semver>", std::nullopt,
+     xmlNotLoadedFor("version.xml line 2: XML_ERROR_MISMATCHED_ELEMENT (XMLElement name=General)")},
+    {"NoRoot", "<Other>" + general + build + "</Other>", std::nullopt,
+     loadFailureFor("unable to find root element: version.xml has no Zyl_semver element")},
     {"RootNameCaseDiffers", "<zyl_semver>" + general + build + "</zyl_semver>", std::nullopt,
-     loadFailureFor("unable to find root element")},
-    {"NoBuild", document(general), std::nullopt, loadFailureFor(noDigits)},
+     loadFailureFor("unable to find root element: version.xml has no Zyl_semver element")},
+    {"NoBuild", document(general), std::nullopt, noNumber(": there is no Build element")},
     {"FirstBuildCounts", document(general + "<Build><major>1</major></Build>" + build), std::nullopt,
-     loadFailureFor(noDigits)},
+     noNumber(": there is no minor element in Build")},
     {"NoBuildDate", document("<Build><major>1</major><minor>4</minor><patch>7</patch><build>20</build></Build>"),
-     std::nullopt, loadFailureFor(noDateDigits)},
-    {"EmptyNumber", withNumbers("", "1700000000"), std::nullopt, loadFailureFor(noDigits)},
-    {"NumberAfterLetter", withNumbers("v1", "1700000000"), std::nullopt, loadFailureFor(noDigits)},
+     std::nullopt, numberNotLoadedFor("stoll", "version.xml: there is no buildDate element in Build")},
+    {"EmptyNumber", withNumbers("", "1700000000"), std::nullopt,
+     noNumber(" line 1: major does not start with a number")},
+    {"NumberAfterLetter", withNumbers("v1", "1700000000"), std::nullopt,
+     noNumber(" line 1: major does not start with a number")},
     {"NumberNameCaseDiffers",
      document("<Build><Major>1</Major><minor>4</minor><patch>7</patch><build>20</build>"
               "<buildDate>1700000000</buildDate></Build>"),
-     std::nullopt, loadFailureFor(noDigits)},
-    {"NumberTooLarge", withNumbers("18446744073709551616", "1700000000"), std::nullopt, loadFailureFor(tooLarge)},
+     std::nullopt, noNumber(": there is no major element in Build")},
+    {"NumberTooLarge", withNumbers("18446744073709551616", "1700000000"), std::nullopt,
+     noNumber(" line 1: major is too large")},
     {"NegativeNumberTooLarge", withNumbers("-18446744073709551616", "1700000000"), std::nullopt,
-     loadFailureFor(tooLarge)},
-    {"DateTooLarge", withNumbers("1", "9223372036854775808"), std::nullopt, loadFailureFor(dateTooLarge)},
+     noNumber(" line 1: major is too large")},
+    {"DateTooLarge", withNumbers("1", "9223372036854775808"), std::nullopt,
+     numberNotLoadedFor("stoll", "version.xml line 1: buildDate is too large")},
 };
 
 class XmlFileLoad : public testing::TestWithParam<LoadCase> {};
@@ -127,7 +130,7 @@ TEST_P(XmlFileLoad, ReadsAllOrNothing) {
 
     const Outcome outcome = outcomeOf([&] { XmlFile(&record).load(folder.file("version.xml")); });
 
-    EXPECT_EQ(loadCase.errorLine, outcome.errorStream);
+    EXPECT_EQ(loadCase.errorLine, replaced(outcome.errorStream, folder.path() + "/", ""));
     EXPECT_EQ(loadCase.loads ? "" : "unable to load version file", outcome.thrown);
     EXPECT_EQ(loadCase.loads.value_or(previous()), record.data);
 }

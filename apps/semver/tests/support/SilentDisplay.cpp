@@ -1,6 +1,7 @@
 #include "SilentDisplay.h"
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -70,9 +71,39 @@ SilentDisplay::SilentDisplay() {
     if (number < 0) giveUp("no free X display number");
     waylandSocket = listenAt(folder.file(waylandName));
     if (waylandSocket < 0) giveUp("no Wayland socket");
+    tricklingSocket = listenAt(folder.file(tricklingName));
+    if (tricklingSocket < 0) giveUp("no trickling Wayland socket");
+    trickler = std::thread([this] {
+        std::vector<int> clients;
+        while (!stopping) {
+            pollfd incoming{tricklingSocket, POLLIN, 0};
+            if (poll(&incoming, 1, 500) == 1) {
+                const int client = accept4(tricklingSocket, nullptr, nullptr, SOCK_CLOEXEC);
+                if (client >= 0) clients.push_back(client);
+            }
+            for (int client : clients) send(client, "x", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        }
+        for (int client : clients) close(client);
+    });
+}
+
+int SilentDisplay::connectionsTaken() {
+    for (int listener : {xSocket, tcpSocket, waylandSocket}) {
+        pollfd pending{listener, POLLIN, 0};
+        while (poll(&pending, 1, 0) == 1) {
+            const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0) break;
+            taken.push_back(client);
+        }
+    }
+    return static_cast<int>(taken.size());
 }
 
 SilentDisplay::~SilentDisplay() {
+    stopping = true;
+    trickler.join();
+    close(tricklingSocket);
+    for (int client : taken) close(client);
     close(waylandSocket);
     close(tcpSocket);
     close(xSocket);

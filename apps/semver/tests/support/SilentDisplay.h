@@ -3,7 +3,9 @@
 // does: sockets that listen and are never read, so that the kernel completes each connection and nothing
 // more happens. One X display on a free number, over its UNIX socket and over TCP, and one Wayland socket.
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ScratchFolder.h"
@@ -28,6 +30,12 @@ public:
     std::vector<std::string> wayland() const {
         return {"XDG_RUNTIME_DIR=" + folder.path(), "WAYLAND_DISPLAY=" + waylandName};
     }
+    // A Wayland socket that answers every connection with one byte every half second, and never a message.
+    std::vector<std::string> tricklingWayland() const {
+        return {"XDG_RUNTIME_DIR=" + folder.path(), "WAYLAND_DISPLAY=" + tricklingName};
+    }
+    // How many connections the silent sockets have been asked for so far (the trickling one's not counted).
+    int connectionsTaken();
 
 private:
     int number = -1;
@@ -37,6 +45,11 @@ private:
     ScratchFolder folder;
     const std::string waylandName = "wayland-silent";
     int waylandSocket = -1;
+    const std::string tricklingName = "wayland-trickling";
+    int tricklingSocket = -1;
+    std::atomic<bool> stopping{false};
+    std::thread trickler;
+    std::vector<int> taken;  // accepted and kept open, never read, so that the clients see a frozen server
 };
 
 }  // namespace testsupport

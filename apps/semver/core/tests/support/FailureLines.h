@@ -16,8 +16,16 @@ inline const std::string headerFailure = "unable to write header file: ";
 // The line of a load that failed for reason.
 inline std::string loadFailureFor(const std::string& reason) { return loadFailure + reason + "\n"; }
 
+// The line of a version.xml that the parser could not take: why (where and what) after the first reason.
+inline std::string xmlNotLoadedFor(const std::string& why) { return loadFailureFor("unable to load xml file: " + why); }
+// The line of a counter or date (conversion: "stoull", "stoll") that is missing or holds no number.
+inline std::string numberNotLoadedFor(const std::string& conversion, const std::string& why) {
+    return loadFailureFor(conversion + ": " + why);
+}
+
 // Whole lines, with the reason that the file layer gives.
-inline const std::string xmlNotLoaded = loadFailureFor("unable to load xml file");
+inline const std::string xmlMissing = xmlNotLoadedFor("version.xml does not exist");
+inline const std::string xmlUnreadable = xmlNotLoadedFor("version.xml cannot be read");
 // The line of a save that failed for the system's reason.
 inline std::string xmlNotSavedFor(const std::string& reason) {
     return saveFailure + withReason("save xml file error", reason) + "\n";

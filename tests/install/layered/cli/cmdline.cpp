@@ -1,0 +1,5 @@
+#include "cmdline.h"
+
+#include "version.h"
+
+std::string programVersion() { return std::string(version::fullVersion); }

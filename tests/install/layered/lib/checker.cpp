@@ -1,0 +1,6 @@
+#include "checker.h"
+
+#include "appVersion.h"
+#include "rules.h"
+
+std::string checkerVersion() { return std::string(rulesName) + " " + FULL_VERSION; }
