@@ -8,8 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "buildClock.h"
-#include "confLock.h"
+#include "zyl_toolsBox/buildClock.h"
+#include "zyl_toolsBox/folderLock.h"
 #include "zyl_toolsBox/atomicFile.h"
 
 namespace {
@@ -26,7 +26,7 @@ bool sameFile(const std::filesystem::path& first, const std::filesystem::path& s
 
 // The clock's time now in the strftime pattern; a fixed time is one the calendar shows, and so is the
 // system's.
-std::string timeText(const buildClock& clock, const char* pattern) {
+std::string timeText(const zyl_toolsBox::buildClock& clock, const char* pattern) {
     std::tm shown{};
     clock.calendar(clock.now(), shown);
     char text[32];
@@ -41,7 +41,7 @@ void writeHeaderFile(const std::string& headerFileName, const buildInfo& info, s
 
 std::unique_ptr<zyl_toolsBox::atomicFile> prepareHeaderFile(const std::string& headerFileName, const buildInfo& info,
                                                             std::string_view lineEnd) {
-    const std::string guard = "APPVERSION_" + timeText(buildClock(), "%Y%m%d%H%M%S") + "_H";
+    const std::string guard = "APPVERSION_" + timeText(zyl_toolsBox::buildClock(), "%Y%m%d%H%M%S") + "_H";
     const std::string shortVersion = std::to_string(info.majorVersion) + "." + std::to_string(info.minorVersion);
     const std::string longVersion =
         shortVersion + "." + std::to_string(info.majorRevision) + "." + std::to_string(info.minorRevision);
@@ -79,8 +79,8 @@ std::unique_ptr<zyl_toolsBox::atomicFile> prepareHeaderFile(const std::string& h
 
 incrementMode::incrementMode(const commandOptions& options) {
     std::cout << "Auto-increment mode\n";
-    const buildClock clock;  // an invalid SOURCE_DATE_EPOCH ends the run before any file is touched
-    confLock lock(options.confFileName);
+    const zyl_toolsBox::buildClock clock;  // an invalid SOURCE_DATE_EPOCH ends the run before any file is touched
+    zyl_toolsBox::folderLock lock(options.confFileName);
     // Under the lock: on Windows the comparison opens both files, which would keep another run from
     // replacing them.
     if (sameFile(options.headerFileName, options.confFileName))

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "confLock.h"
+#include "zyl_toolsBox/folderLock.h"
 #include "zyl_toolsBox/readLine.h"
 #include "zyl_toolsBox/toInt.h"
 
@@ -43,7 +43,7 @@ initMode::initMode(const commandOptions& options) {
         std::cout << "operation aborted !\n";
         return;
     }
-    confLock lock(options.confFileName);
+    zyl_toolsBox::folderLock lock(options.confFileName);
     // The answers were given for the file as it was read; a run meanwhile would lose its work to them.
     if (!stored.unchanged(options.confFileName))
         throw std::runtime_error("The configuration changed while you were editing it");

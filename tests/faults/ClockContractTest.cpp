@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "buildClock.h"
+#include "zyl_toolsBox/buildClock.h"
 #include "core/BuildClock.h"
 
 namespace {
@@ -47,7 +47,7 @@ struct Clock {
     std::int64_t largest;  // the largest SOURCE_DATE_EPOCH it takes
 };
 
-const Clock clocks[] = {{"Buildmark", read<buildClock>, lastShownSecond},
+const Clock clocks[] = {{"Buildmark", read<zyl_toolsBox::buildClock>, lastShownSecond},
                         {"Vernick", read<core::semver::BuildClock>, std::numeric_limits<std::time_t>::max()}};
 
 // Sets, or with null unsets, an environment variable for as long as it lives; TZ takes effect at once.

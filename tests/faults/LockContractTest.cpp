@@ -9,11 +9,14 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
+#include "ChildProcess.h"
 #include "ScratchFolder.h"
-#include "confLock.h"
+#include "zyl_toolsBox/folderLock.h"
 #include "core/AtomicFile.h"
 #include "core/FolderLock.h"
 #include "zyl_toolsBox/atomicFile.h"
@@ -57,10 +60,11 @@ std::string write(const std::string& fileName, const std::function<void()>& mean
     }
 }
 
-const Lock locks[] = {{"Buildmark", take<confLock>, write<confLock, zyl_toolsBox::atomicFile>,
-                       "Unable to lock conf file", "Unable to lock conf file: "},
-                      {"Vernick", take<core::semver::FolderLock>,
-                       write<core::semver::FolderLock, core::semver::AtomicFile>, "another run holds this folder", ""}};
+const Lock locks[] = {
+    {"Buildmark", take<zyl_toolsBox::folderLock>, write<zyl_toolsBox::folderLock, zyl_toolsBox::atomicFile>,
+     "Unable to lock conf file", "Unable to lock conf file: "},
+    {"Vernick", take<core::semver::FolderLock>, write<core::semver::FolderLock, core::semver::AtomicFile>,
+     "another run holds this folder", ""}};
 
 void nothing() {}
 
@@ -106,12 +110,35 @@ struct Case {
 };
 
 const Case cases[] = {
-    {"a second holder gives up after a short patience and leaves no file",
+    {"a second holder gives up after its patience, not before, and leaves no file",
      [](const ScratchFolder& folder, const Lock& lock) {
          folder.write("record", "old\n");
          const held first = lock.take(folder.file("record"), 0ms);
-         EXPECT_EQ(tryLock(lock, folder.file("record"), 50ms), lock.heldMessage);
+         const auto start = std::chrono::steady_clock::now();
+         EXPECT_EQ(tryLock(lock, folder.file("record"), 100ms), lock.heldMessage);
+         EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
          EXPECT_EQ(folder.names(), std::vector<std::string>{"record"});
+     }},
+    {"a second holder waits for a first that lets go within its patience",
+     [](const ScratchFolder& folder, const Lock& lock) {
+         folder.write("record", "old\n");
+         std::promise<void> taken;
+         std::thread first([&] {
+             const held hold = lock.take(folder.file("record"), 0ms);
+             taken.set_value();
+             std::this_thread::sleep_for(200ms);
+         });
+         taken.get_future().wait();
+         EXPECT_EQ(tryLock(lock, folder.file("record"), 60s), "");
+         first.join();
+     }},
+    {"is not kept by a process its holder started",
+     [](const ScratchFolder& folder, const Lock& lock) {
+         folder.write("record", "old\n");
+         held first = lock.take(folder.file("record"), 0ms);
+         const testsupport::ChildProcess child({{"sleep", "60"}});
+         first.reset();
+         EXPECT_EQ(tryLock(lock, folder.file("record"), 0ms), "");
      }},
     {"is free again once released",
      [](const ScratchFolder& folder, const Lock& lock) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -25,6 +26,8 @@ namespace fs = std::filesystem;
 struct Writer {
     const char* name;
     bool (*replace)(const std::string& path, const std::string& content);
+    void (*abandon)(const std::string& path, const std::string& content);
+    void (*leave)(const std::string& path);
     void (*commitOneOfTwo)(const ScratchFolder& folder);
 };
 
@@ -39,6 +42,19 @@ bool replaceWith(const std::string& path, const std::string& content) {
     } catch (const std::runtime_error&) {
         return false;
     }
+}
+
+// Prepares and writes with one program's writer, and goes without committing, as a failed run does.
+template <class File>
+void abandon(const std::string& path, const std::string& content) {
+    File file(path, "failed");
+    file.write(content);
+}
+
+// Prepares a writer and never ends it, as a run killed meanwhile does: for a child that exits at once.
+template <class File>
+void leave(const std::string& path) {
+    static_cast<void>(new File(path, "failed"));
 }
 
 // Writes "record" and "header" before committing either, then commits the record alone, as a run whose
@@ -60,14 +76,22 @@ void commitOneOfTwo(const ScratchFolder& folder) {
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"header", "record"}));
 }
 
-const Writer writers[] = {
-    {"Buildmark", replaceWith<zyl_toolsBox::atomicFile>, commitOneOfTwo<zyl_toolsBox::atomicFile>},
-    {"Vernick", replaceWith<core::semver::AtomicFile>, commitOneOfTwo<core::semver::AtomicFile>}};
+const Writer writers[] = {{"Buildmark", replaceWith<zyl_toolsBox::atomicFile>, abandon<zyl_toolsBox::atomicFile>,
+                           leave<zyl_toolsBox::atomicFile>, commitOneOfTwo<zyl_toolsBox::atomicFile>},
+                          {"Vernick", replaceWith<core::semver::AtomicFile>, abandon<core::semver::AtomicFile>,
+                           leave<core::semver::AtomicFile>, commitOneOfTwo<core::semver::AtomicFile>}};
 
 struct stat statusOf(const std::string& path) {
     struct stat status {};
     EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
     return status;
+}
+
+// What the link at path points to; empty when path is no link, so that a case that finds a file there fails as
+// a mismatch and goes on.
+std::string pointee(const std::string& path) {
+    std::error_code error;
+    return fs::read_symlink(path, error).string();
 }
 
 // One case: prepares folder, runs the writer, checks what it left.
@@ -83,13 +107,14 @@ const Case cases[] = {
          folder.write("header", "old");
          writer.commitOneOfTwo(folder);
      }},
-    {"keeps an existing file's mode",
+    {"replaces a longer file whole and keeps its mode",
      [](const ScratchFolder& folder, const Writer& writer) {
-         folder.write("file", "old");
+         folder.write("file", "old contents that are longer\n");
          ASSERT_EQ(chmod(folder.file("file").c_str(), 0604), 0);
          EXPECT_TRUE(writer.replace(folder.file("file"), "new"));
          EXPECT_EQ(folder.read("file"), "new");
          EXPECT_EQ(statusOf(folder.file("file")).st_mode & 07777, 0604u);
+         EXPECT_EQ(folder.names(), std::vector<std::string>{"file"});
      }},
     {"gives a new file 0666 less the umask",
      [](const ScratchFolder& folder, const Writer& writer) {
@@ -110,14 +135,34 @@ const Case cases[] = {
          EXPECT_EQ(statusOf(folder.file("file")).st_uid, 65534u);
          EXPECT_EQ(statusOf(folder.file("file")).st_gid, 65534u);
      }},
-    {"keeps a link and replaces what it points to",
+    {"keeps a chain of links and replaces the file at its end",
      [](const ScratchFolder& folder, const Writer& writer) {
          fs::create_directory(folder.file("real"));
          folder.write("real/file", "old");
          fs::create_symlink("real/file", folder.file("link"));
-         EXPECT_TRUE(writer.replace(folder.file("link"), "new"));
-         EXPECT_TRUE(fs::is_symlink(folder.file("link")));
+         fs::create_symlink(folder.file("link"), folder.file("outer"));
+         EXPECT_TRUE(writer.replace(folder.file("outer"), "new"));
+         EXPECT_EQ(pointee(folder.file("link")), "real/file");
+         EXPECT_EQ(pointee(folder.file("outer")), folder.file("link"));
          EXPECT_EQ(folder.read("real/file"), "new");
+         EXPECT_EQ(folder.names(), (std::vector<std::string>{"link", "outer", "real"}));
+         EXPECT_EQ(folder.names("real"), std::vector<std::string>{"file"});
+     }},
+    {"creates the missing file a dangling link points to",
+     [](const ScratchFolder& folder, const Writer& writer) {
+         fs::create_symlink("created", folder.file("link"));
+         EXPECT_TRUE(writer.replace(folder.file("link"), "new"));
+         EXPECT_EQ(pointee(folder.file("link")), "created");
+         EXPECT_EQ(folder.read("created"), "new");
+         EXPECT_EQ(folder.names(), (std::vector<std::string>{"created", "link"}));
+     }},
+    {"fails over a folder and leaves it as it was",
+     [](const ScratchFolder& folder, const Writer& writer) {
+         fs::create_directory(folder.file("file"));
+         EXPECT_FALSE(writer.replace(folder.file("file"), "new"));
+         EXPECT_TRUE(fs::is_directory(folder.file("file")));
+         EXPECT_EQ(folder.names(), std::vector<std::string>{"file"});
+         EXPECT_TRUE(folder.names("file").empty());
      }},
     {"fails on a link loop and changes nothing",
      [](const ScratchFolder& folder, const Writer& writer) {
@@ -142,33 +187,71 @@ const Case cases[] = {
          close(reader);
          EXPECT_EQ(std::string(received), "new");
          EXPECT_TRUE(S_ISFIFO(statusOf(folder.file("fifo")).st_mode));
+         EXPECT_EQ(folder.names(), std::vector<std::string>{"fifo"});
      }},
-    {"writes a name of 255 bytes",
+    {"writes a device through a link only when committed, and keeps the link",
      [](const ScratchFolder& folder, const Writer& writer) {
-         const std::string name(255, 'n');
-         folder.write(name, "old");
-         EXPECT_TRUE(writer.replace(folder.file(name), "new"));
-         EXPECT_EQ(folder.read(name), "new");
-         EXPECT_EQ(folder.names(), std::vector<std::string>{name});
+         fs::create_symlink("/dev/null", folder.file("null"));
+         writer.abandon(folder.file("null"), "new");
+         EXPECT_TRUE(writer.replace(folder.file("null"), "new"));
+         EXPECT_EQ(pointee(folder.file("null")), "/dev/null");
+         EXPECT_EQ(folder.names(), std::vector<std::string>{"null"});
+     }},
+    // The temporary's name is the file's with a dot, a pid and a tail: near the limit of 255 bytes it must be cut.
+    {"writes any name the file system takes",
+     [](const ScratchFolder& folder, const Writer& writer) {
+         for (const std::size_t length : {1, 236, 237, 248, 255}) {
+             SCOPED_TRACE(length);
+             const std::string name(length, 'n');
+             EXPECT_TRUE(writer.replace(folder.file(name), "new")) << "created";
+             EXPECT_TRUE(writer.replace(folder.file(name), "newer")) << "replaced";
+             EXPECT_EQ(folder.read(name), "newer");
+             EXPECT_EQ(folder.names(), std::vector<std::string>{name});
+             fs::remove(folder.file(name));
+         }
      }},
     {"removes the temporaries of the same file that no writer holds, and nothing else",
      [](const ScratchFolder& folder, const Writer& writer) {
-         const pid_t dead = fork();
-         ASSERT_GE(dead, 0);
-         if (dead == 0) _exit(0);
-         ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
-         folder.write("file", "old");
-         folder.write(".file." + std::to_string(dead) + ".Ab12cD", "left by a killed run");
-         // A pid that runs, this process's own too, proves nothing: in another pid namespace it is another's.
-         folder.write(".file." + std::to_string(getpid()) + ".Ab12cD", "left by a run in a container");
-         folder.write(".other." + std::to_string(dead) + ".Ab12cD", "another file's");
-         folder.write(".file." + std::to_string(getppid()) + ".Live01", "a live run's");
-         const int live = open(folder.file(".file." + std::to_string(getppid()) + ".Live01").c_str(), O_RDONLY);
-         ASSERT_EQ(flock(live, LOCK_EX | LOCK_NB), 0);
-         EXPECT_TRUE(writer.replace(folder.file("file"), "new"));
-         close(live);
-         EXPECT_EQ(folder.names(), (std::vector<std::string>{".file." + std::to_string(getppid()) + ".Live01",
-                                                             ".other." + std::to_string(dead) + ".Ab12cD", "file"}));
+         for (const std::string& name : {std::string("file"), std::string(255, 'n')}) {
+             SCOPED_TRACE(name.size());
+             ScratchFolder scratch;
+             scratch.write(name, "old");
+             scratch.write("other", "other");
+             // A run killed while it wrote both files leaves their temporaries behind.
+             const pid_t dead = fork();
+             ASSERT_GE(dead, 0);
+             if (dead == 0) {
+                 writer.leave(scratch.file(name));
+                 writer.leave(scratch.file("other"));
+                 _exit(0);
+             }
+             ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+             std::vector<std::string> before = scratch.names();
+             ASSERT_EQ(before.size(), 4u) << "both temporaries left";
+             std::string deadTemporary;
+             for (const std::string& entry : before)
+                 if (entry[0] == '.' && entry.rfind(".other.", 0) != 0) deadTemporary = entry;
+             ASSERT_LE(deadTemporary.size(), 255u);
+             before.erase(std::find(before.begin(), before.end(), deadTemporary));
+             const std::string stem = deadTemporary.substr(0, deadTemporary.rfind("." + std::to_string(dead) + "."));
+             // A pid that runs, this process's own too, proves nothing: in another pid namespace it is another's.
+             const std::vector<std::string> removed{stem + "." + std::to_string(getpid()) + ".abcdef",
+                                                    stem + "." + std::to_string(getppid()) + ".abcdef"};
+             // Locked by the writer that still makes it, no pid or a wrong tail: kept, as is the other file's.
+             const std::string live = stem + "." + std::to_string(dead) + ".Live01";
+             const std::vector<std::string> kept{live, stem + ".x1.abcdef", stem + "." + std::to_string(dead) + ".abc"};
+             for (const std::string& entry : removed) scratch.write(entry, "left by a killed run");
+             for (const std::string& entry : kept) scratch.write(entry, "kept");
+             before.insert(before.end(), kept.begin(), kept.end());
+             std::sort(before.begin(), before.end());
+             const int holder = open(scratch.file(live).c_str(), O_RDONLY | O_CLOEXEC);
+             ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+             EXPECT_TRUE(writer.replace(scratch.file(name), "new"));
+             close(holder);
+             EXPECT_EQ(scratch.names(), before);
+             EXPECT_EQ(scratch.read(name), "new");
+         }
+         EXPECT_TRUE(folder.names().empty());
      }},
     // A stream the run was given, named or reached through a link, takes the bytes where it stands: nothing is
     // truncated, renamed or created.

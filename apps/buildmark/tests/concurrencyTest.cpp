@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "buildmarkRun.h"
-#include "confLock.h"
+#include "zyl_toolsBox/folderLock.h"
 #include "platformText.h"
 #include "replaced.h"
 #include "sampleFiles.h"
@@ -45,7 +45,7 @@ TEST(concurrency, aRunWaitsForTheRunThatHoldsTheLock) {
     ScratchFolder folder;
     folder.write("appVersion.conf", completeConf);
     // The hold another run would have on the folder.
-    std::optional<confLock> holder(std::in_place, folder.file("appVersion.conf"));
+    std::optional<zyl_toolsBox::folderLock> holder(std::in_place, folder.file("appVersion.conf"));
     testsupport::ChildProcess child(buildmarkLaunch({"-i"}, folder.path()));
     // However slow the machine, the run cannot get past the lock while it is held.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

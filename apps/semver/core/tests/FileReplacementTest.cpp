@@ -1,22 +1,15 @@
-// Both writers replace their file in one step: a failure at any point leaves the old file as it was and no
-// temporary file behind; links, modes and owners survive a successful replace.
-#include <fcntl.h>
+// Both of Vernick's files are replaced through its writer, whose promises (modes, owners, links, FIFOs, names,
+// dead runs' temporaries) are one table run against both programs' writers in the fault suite. Here are the
+// files' own: a failure keeps the old file, says why in each file's words and leaves no temporary behind.
 #include <gtest/gtest.h>
 #include <grp.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <sys/wait.h>
-
-#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <thread>
 #include <iostream>
 #include <ostream>
 #include <string>
@@ -128,44 +121,6 @@ TEST_P(FileReplacement, ReplacesAndKeepsTheMode) {
     EXPECT_EQ(std::vector<std::string>{name()}, folder.names());
 }
 
-TEST_P(FileReplacement, NewFileGetsTheUmaskMode) {
-    const mode_t previous = umask(027);
-    const Outcome outcome = write(folder.file(name()));
-    umask(previous);
-    EXPECT_EQ("", outcome.thrown);
-    EXPECT_EQ(0640u, permissions(folder.file(name())));
-}
-
-TEST_P(FileReplacement, RootGivesTheFileBackToItsOwner) {
-    if (geteuid() != 0) GTEST_SKIP() << "only root can give files to others";
-    folder.write(name(), oldContent);
-    ASSERT_EQ(0, chown(folder.file(name()).c_str(), 65534, 65534));
-    EXPECT_EQ("", write(folder.file(name())).thrown);
-    struct stat status {};
-    ASSERT_EQ(0, stat(folder.file(name()).c_str(), &status));
-    EXPECT_EQ(65534u, status.st_uid);
-    EXPECT_EQ(65534u, status.st_gid);
-}
-
-TEST_P(FileReplacement, LinkStaysALinkToTheReplacedFile) {
-    ASSERT_TRUE(std::filesystem::create_directory(folder.file("real")));
-    folder.write("real/target", oldContent);
-    ASSERT_EQ(0, symlink("real/target", folder.file(name()).c_str()));
-
-    EXPECT_EQ("", write(folder.file(name())).thrown);
-    EXPECT_TRUE(std::filesystem::is_symlink(folder.file(name())));
-    EXPECT_EQ("real/target", std::filesystem::read_symlink(folder.file(name())).string());
-    EXPECT_TRUE(startsAsWritten(folder.read("real/target")));
-    EXPECT_EQ(std::vector<std::string>{"target"}, folder.names("real"));
-}
-
-TEST_P(FileReplacement, DanglingLinkCreatesItsTarget) {
-    ASSERT_EQ(0, symlink("target", folder.file(name()).c_str()));
-    EXPECT_EQ("", write(folder.file(name())).thrown);
-    EXPECT_TRUE(std::filesystem::is_symlink(folder.file(name())));
-    EXPECT_TRUE(startsAsWritten(folder.read("target")));
-}
-
 TEST_P(FileReplacement, MissingFolderFailsAndCreatesNothing) {
     const Outcome outcome = write(folder.file("missing/") + name());
     EXPECT_EQ(GetParam().thrown(reasons::missing), outcome.thrown);
@@ -196,64 +151,11 @@ TEST_P(FileReplacement, ReadOnlyFileIsLeftAlone) {
     EXPECT_EQ((std::vector<std::string>{"control", name()}), folder.names());
 }
 
-TEST_P(FileReplacement, AnyNameTheFileSystemTakesIsWritten) {
-    for (const std::size_t length : {236, 237, 248, 255}) {
-        SCOPED_TRACE(length);
-        const std::string longName(length, 'n');
-        EXPECT_EQ("", write(folder.file(longName)).thrown);
-        EXPECT_TRUE(startsAsWritten(folder.read(longName)));
-        EXPECT_EQ(std::vector<std::string>{longName}, folder.names());
-        std::filesystem::remove(folder.file(longName));
-    }
-}
-
-TEST_P(FileReplacement, FifoIsWrittenInPlace) {
-    ASSERT_EQ(0, mkfifo(folder.file(name()).c_str(), 0644));
-    std::string received;
-    std::thread reader([&] {
-        std::ifstream in(folder.file(name()), std::ios::binary);
-        received.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    });
-    EXPECT_EQ("", write(folder.file(name())).thrown);
-    reader.join();
-    EXPECT_TRUE(startsAsWritten(received));
-    EXPECT_TRUE(std::filesystem::is_fifo(folder.file(name())));
-    EXPECT_EQ(std::vector<std::string>{name()}, folder.names());
-}
-
 TEST_P(FileReplacement, LinkLoopFails) {
     ASSERT_EQ(0, symlink("loop", folder.file(name()).c_str()));
     ASSERT_EQ(0, symlink(name(), folder.file("loop").c_str()));
     EXPECT_EQ(GetParam().thrown(reasons::linkLoop), write(folder.file(name())).thrown);
     EXPECT_EQ((std::vector<std::string>{"loop", name()}), folder.names());
-}
-
-TEST_P(FileReplacement, OnlyDeadRunsTemporariesOfTheFileAreRemoved) {
-    folder.write(name(), oldContent);
-    const pid_t dead = fork();
-    ASSERT_GE(dead, 0);
-    if (dead == 0) std::_Exit(0);
-    ASSERT_EQ(dead, waitpid(dead, nullptr, 0));
-    const std::string deadPid = std::to_string(dead);
-    const std::string prefix = "." + std::string(name()) + ".";
-    // A pid that runs, this process's own too, proves nothing: in another pid namespace it is another's.
-    const std::vector<std::string> removed{prefix + deadPid + ".Ab12cD", prefix + std::to_string(getpid()) + ".Ab12cD",
-                                           prefix + std::to_string(getppid()) + ".Ab12cD"};
-    // Locked by the writer that still makes it, no pid, a wrong tail or another file: no dead run of this
-    // file left them.
-    const std::string live = prefix + deadPid + ".Live01";
-    const std::vector<std::string> kept{live, prefix + "x1.Ab12cD", prefix + deadPid + ".Ab1",
-                                        ".other." + deadPid + ".Ab12cD"};
-    for (const std::string& entry : removed) folder.write(entry, "left by a killed run");
-    for (const std::string& entry : kept) folder.write(entry, "kept");
-    const int writer = open(folder.file(live).c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(0, flock(writer, LOCK_EX | LOCK_NB));
-    EXPECT_EQ("", write(folder.file(name())).thrown);
-    close(writer);
-    std::vector<std::string> expected = kept;
-    expected.push_back(name());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(expected, folder.names());
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, FileReplacement, testing::ValuesIn(writers),

@@ -1,16 +1,12 @@
-// The lock that makes runs on one version file follow one another: it locks the folder the file finally is in,
-// excludes a second holder for a bounded wait, passes on once released, leaves no file behind and is not kept
-// by a process that a holder starts.
+// The lock that makes runs on one version file follow one another, as Windows keeps it: it locks the folder the
+// file finally is in, excludes a second holder for a bounded wait and passes on once released. On POSIX the lock
+// contract that both programs' locks keep is one table in the fault suite.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <future>
-#include <memory>
 #include <thread>
 
-#include "ChildProcess.h"
 #include "Outcome.h"
 #include "ScratchFolder.h"
 #include "core/FolderLock.h"
@@ -34,7 +30,7 @@ std::string tryLock(const std::string& fileName, std::chrono::milliseconds patie
 
 }  // namespace
 
-TEST(FolderLock, ASecondHolderGivesUpAfterItsPatience) {
+TEST(FolderLockWin32, ASecondHolderGivesUpAfterItsPatience) {
     ScratchFolder folder;
     folder.write("version.xml", "");
     FolderLock first(folder.file("version.xml"), 0ms);
@@ -44,14 +40,14 @@ TEST(FolderLock, ASecondHolderGivesUpAfterItsPatience) {
     EXPECT_EQ(folder.names(), std::vector<std::string>{"version.xml"}) << "no lock file";
 }
 
-TEST(FolderLock, IsFreeAgainOnceReleased) {
+TEST(FolderLockWin32, IsFreeAgainOnceReleased) {
     ScratchFolder folder;
     { FolderLock first(folder.file("version.xml"), 0ms); }
     EXPECT_EQ(tryLock(folder.file("version.xml"), 0ms), "");
 }
 
 // The holder takes and releases the lock on one thread, as a run does.
-TEST(FolderLock, WaitsForAHolderThatLetsGo) {
+TEST(FolderLockWin32, WaitsForAHolderThatLetsGo) {
     ScratchFolder folder;
     folder.write("version.xml", "");
     std::promise<void> taken;
@@ -65,30 +61,7 @@ TEST(FolderLock, WaitsForAHolderThatLetsGo) {
     holder.join();
 }
 
-TEST(FolderLock, LocksNothingWhereThereIsNoFolder) {
+TEST(FolderLockWin32, LocksNothingWhereThereIsNoFolder) {
     ScratchFolder folder;
     EXPECT_EQ(tryLock(folder.file("missing/version.xml"), 0ms), "");
 }
-
-#ifndef _WIN32
-// Windows gives a started process no handle that was not made inheritable, which the lock's is not.
-TEST(FolderLock, IsNotKeptByAProcessTheHolderStarted) {
-    ScratchFolder folder;
-    folder.write("version.xml", "");
-    auto first = std::make_unique<FolderLock>(folder.file("version.xml"), 0ms);
-    const testsupport::ChildProcess child({{"sleep", "60"}});
-    first.reset();
-    EXPECT_EQ(tryLock(folder.file("version.xml"), 0ms), "");
-}
-
-TEST(FolderLock, LocksTheFileALinkPointsTo) {
-    ScratchFolder folder;
-    ASSERT_EQ(mkdir(folder.file("shared").c_str(), 0755), 0);
-    folder.write("shared/version.xml", "");
-    ASSERT_EQ(mkdir(folder.file("project").c_str(), 0755), 0);
-    ASSERT_EQ(symlink("../shared/version.xml", folder.file("project/version.xml").c_str()), 0);
-    FolderLock first(folder.file("shared/version.xml"), 0ms);
-    EXPECT_EQ(tryLock(folder.file("project/version.xml"), 0ms), heldMessage);
-    EXPECT_EQ(folder.names("project"), std::vector<std::string>{"version.xml"});
-}
-#endif

@@ -11,17 +11,19 @@
 
 #include "zyl_toolsBox/atomicFile.h"
 
-class confLock {
+namespace zyl_toolsBox {
+
+class folderLock {
 public:
     // Waits up to `patience` for the lock of the file that `fileName` points to; throws std::runtime_error
     // "Unable to lock conf file" then, followed by ": " and the system's reason when it cannot be locked (a
     // folder the user may write but not read). A missing folder holds no file to protect, and a file the user
     // may not write is one this run cannot change: neither is locked. Only another writer is waited for.
-    explicit confLock(const std::string& fileName, std::chrono::milliseconds patience = std::chrono::seconds(60));
-    confLock(const confLock&) = delete;
-    confLock& operator=(const confLock&) = delete;
+    explicit folderLock(const std::string& fileName, std::chrono::milliseconds patience = std::chrono::seconds(60));
+    folderLock(const folderLock&) = delete;
+    folderLock& operator=(const folderLock&) = delete;
     // Releases the lock.
-    virtual ~confLock();
+    virtual ~folderLock();
 
     // Right before `file` replaces the locked file: throws "Unable to lock conf file: " and why, when it would
     // be written elsewhere than where the locked file is, when the name no longer leads there (the folder was
@@ -51,3 +53,5 @@ private:
     int descriptor = -1;     // the file, open for writing; -1 where there was none
 #endif
 };
+
+}  // namespace zyl_toolsBox

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <ctime>
 
+namespace zyl_toolsBox {
+
 class buildClock {
 public:
     // Reads SOURCE_DATE_EPOCH; unset or empty leaves the system clock in charge. Throws
@@ -23,3 +25,5 @@ private:
     bool fixed = false;
     std::int64_t fixedTime = 0;
 };
+
+}  // namespace zyl_toolsBox

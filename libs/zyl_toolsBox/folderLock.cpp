@@ -1,4 +1,4 @@
-#include "confLock.h"
+#include "folderLock.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "zyl_toolsBox/linkTarget.h"
+
+namespace zyl_toolsBox {
 
 namespace {
 
@@ -46,7 +48,7 @@ std::string fromShell(const std::string& fileName) {
 
 }  // namespace
 
-confLock::confLock(const std::string& fileName, std::chrono::milliseconds patience) {
+folderLock::folderLock(const std::string& fileName, std::chrono::milliseconds patience) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     // Another run may replace the file, or someone the folder, between the opening and the lock: the lock
     // then holds what is no longer there, and is taken again, by the name first seen.
@@ -54,15 +56,15 @@ confLock::confLock(const std::string& fileName, std::chrono::milliseconds patien
     while (!lock(named, deadline)) release();
 }
 
-confLock::~confLock() { release(); }
+folderLock::~folderLock() { release(); }
 
-void confLock::release() {
+void folderLock::release() {
     if (descriptor >= 0) close(descriptor);
     if (folder >= 0) close(folder);
     descriptor = folder = -1;
 }
 
-bool confLock::lock(const std::string& fileName, std::chrono::steady_clock::time_point deadline) {
+bool folderLock::lock(const std::string& fileName, std::chrono::steady_clock::time_point deadline) {
     path = fileName;
     target = zyl_toolsBox::linkTarget(fileName);
     const auto slash = target.rfind('/');
@@ -114,15 +116,15 @@ bool confLock::lock(const std::string& fileName, std::chrono::steady_clock::time
     return stillNamed() && holdsTheFile();
 }
 
-bool confLock::stillNamed() const { return zyl_toolsBox::linkTarget(path) == target && names(folderPath, folder); }
+bool folderLock::stillNamed() const { return zyl_toolsBox::linkTarget(path) == target && names(folderPath, folder); }
 
-bool confLock::holdsTheFile() const {
+bool folderLock::holdsTheFile() const {
     struct stat named, opened;
     if (fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
     return descriptor >= 0 && fstat(descriptor, &opened) == 0 && sameInode(named, opened);
 }
 
-void confLock::confirm(zyl_toolsBox::atomicFile& file) const {
+void folderLock::confirm(zyl_toolsBox::atomicFile& file) const {
     if (folder < 0) return;
     // Checked last before the file is committed: a run whose name no longer leads where it locked would hand
     // out a raise that another run, locking what the name leads to now, hands out too.
@@ -133,3 +135,5 @@ void confLock::confirm(zyl_toolsBox::atomicFile& file) const {
             refusedText(descriptor < 0 ? "another run created it meanwhile" : "another run replaced it meanwhile"));
     if (descriptor < 0) file.createOnly();
 }
+
+}  // namespace zyl_toolsBox

@@ -1,4 +1,4 @@
-#include "buildClock.h"
+#include "zyl_toolsBox/buildClock.h"
 
 #include <charconv>
 #include <climits>
@@ -6,6 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+
+namespace zyl_toolsBox {
 
 namespace {
 
@@ -71,3 +73,5 @@ bool buildClock::calendar(std::int64_t seconds, std::tm& out) const {
     // strftime would print a year beyond an int wrapped round.
     return converted && out.tm_year <= INT_MAX - 1900;
 }
+
+}  // namespace zyl_toolsBox

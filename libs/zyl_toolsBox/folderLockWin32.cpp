@@ -1,4 +1,4 @@
-#include "confLock.h"
+#include "folderLock.h"
 
 #include <windows.h>
 
@@ -8,6 +8,8 @@
 
 #include "zyl_toolsBox/linkTarget.h"
 #include "zyl_toolsBox/widePath.h"
+
+namespace zyl_toolsBox {
 
 // Windows locks byte ranges of files, not folders, and the configuration itself is replaced on each
 // write. So the folder is stood for by a named mutex, whose name comes from the folder's final path:
@@ -47,7 +49,7 @@ std::wstring mutexName(const std::wstring& path) {
 
 }  // namespace
 
-confLock::confLock(const std::string& fileName, std::chrono::milliseconds patience) {
+folderLock::folderLock(const std::string& fileName, std::chrono::milliseconds patience) {
     const std::string target = zyl_toolsBox::linkTarget(fileName);
     const auto slash = target.find_last_of("/\\");
     const std::string folderPath = slash == std::string::npos ? "." : target.substr(0, slash + 1);
@@ -72,7 +74,7 @@ confLock::confLock(const std::string& fileName, std::chrono::milliseconds patien
     mutex = handle;
 }
 
-confLock::~confLock() {
+folderLock::~folderLock() {
     if (mutex != nullptr) {
         ReleaseMutex(mutex);
         CloseHandle(mutex);
@@ -81,4 +83,6 @@ confLock::~confLock() {
 }
 
 // The folder, held open since the lock, cannot have been moved or replaced.
-void confLock::confirm(zyl_toolsBox::atomicFile&) const {}
+void folderLock::confirm(zyl_toolsBox::atomicFile&) const {}
+
+}  // namespace zyl_toolsBox

@@ -11,11 +11,12 @@
 #include <stdexcept>
 #include <thread>
 
-#include "confLock.h"
+#include "zyl_toolsBox/folderLock.h"
 #include "expectError.h"
 #include "ScratchFolder.h"
 
 using testsupport::ScratchFolder;
+using zyl_toolsBox::folderLock;
 
 namespace {
 
@@ -27,7 +28,7 @@ public:
     // `leave` false: the holder ends without releasing, as a run that is killed.
     explicit otherRun(const std::string& confFileName, bool leave = true)
         : holder([this, confFileName, leave] {
-              std::unique_ptr<confLock> lock = std::make_unique<confLock>(confFileName, 0ms);
+              std::unique_ptr<folderLock> lock = std::make_unique<folderLock>(confFileName, 0ms);
               std::unique_lock<std::mutex> guard(state);
               held = true;
               changed.notify_all();
@@ -56,7 +57,7 @@ private:
 
 void expectBusy(const std::string& confFileName) {
     SCOPED_TRACE(confFileName);
-    expectError<std::runtime_error>([&] { confLock lock(confFileName, 30ms); }, "Unable to lock conf file");
+    expectError<std::runtime_error>([&] { folderLock lock(confFileName, 30ms); }, "Unable to lock conf file");
 }
 
 std::string upperCase(std::string text) {
@@ -66,7 +67,7 @@ std::string upperCase(std::string text) {
 
 }  // namespace
 
-TEST(confLockWin32, everyNameOfTheFolderMeetsTheSameLock) {
+TEST(folderLockWin32, everyNameOfTheFolderMeetsTheSameLock) {
     ScratchFolder folder;
     std::filesystem::create_directory(folder.file("sub"));
     wchar_t previous[MAX_PATH];
@@ -80,32 +81,32 @@ TEST(confLockWin32, everyNameOfTheFolderMeetsTheSameLock) {
         expectBusy("sub/../appVersion.conf");
         SetCurrentDirectoryW(previous);
         // Another folder has a lock of its own.
-        confLock other(folder.file("sub/appVersion.conf"), 0ms);
+        folderLock other(folder.file("sub/appVersion.conf"), 0ms);
     }
-    confLock lock(folder.file("appVersion.conf"), 0ms);
+    folderLock lock(folder.file("appVersion.conf"), 0ms);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"sub"});
 }
 
-TEST(confLockWin32, aRunThatEndsWithoutReleasingFreesTheFolder) {
+TEST(folderLockWin32, aRunThatEndsWithoutReleasingFreesTheFolder) {
     ScratchFolder folder;
     { otherRun killed(folder.file("appVersion.conf"), false); }
-    confLock lock(folder.file("appVersion.conf"), 0ms);
+    folderLock lock(folder.file("appVersion.conf"), 0ms);
 }
 
-TEST(confLockWin32, waitsForTheHolderWithinItsPatience) {
+TEST(folderLockWin32, waitsForTheHolderWithinItsPatience) {
     ScratchFolder folder;
     auto holder = std::make_unique<otherRun>(folder.file("appVersion.conf"));
     std::thread release([&holder] {
         std::this_thread::sleep_for(100ms);
         holder.reset();
     });
-    confLock lock(folder.file("appVersion.conf"), 10s);
+    folderLock lock(folder.file("appVersion.conf"), 10s);
     release.join();
 }
 
-TEST(confLockWin32, leavesAMissingFolderUnlocked) {
+TEST(folderLockWin32, leavesAMissingFolderUnlocked) {
     ScratchFolder folder;
     otherRun holder(folder.file("missing/appVersion.conf"));
-    confLock lock(folder.file("missing/appVersion.conf"), 0ms);
+    folderLock lock(folder.file("missing/appVersion.conf"), 0ms);
     EXPECT_TRUE(folder.names().empty());
 }
