@@ -11,7 +11,8 @@ std::string systemReason(unsigned long error) {
                        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring wide = length > 0 ? std::wstring(text, length) : std::wstring();
     if (text) LocalFree(text);
-    while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L'.' || wide.back() == L' '))
+    while (!wide.empty() &&
+           (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L'.' || wide.back() == L' '))
         wide.pop_back();
     if (wide.empty()) return "error " + std::to_string(error);
     // Characters the code page lacks become its default character rather than losing the line.

@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -133,7 +131,7 @@ TEST(recordFile, incrementSaysWhyItCannotReadTheFile) {
     launch.unprivileged = true;
     const testsupport::Finished result = testsupport::runToEnd(launch);
     if (result.status == 127) GTEST_SKIP() << "the user nobody cannot run the program here: " << result.err;
-    EXPECT_EQ(result.err, "Unable to open conf file: " + std::string(std::strerror(EACCES)) + "\n");
+    EXPECT_EQ(result.err, confUnreadableFor(reasons::denied));
     EXPECT_EQ(result.status, 255);
     EXPECT_EQ(folder.names(), names{"appVersion.conf"});
     ASSERT_EQ(chmod(folder.file("appVersion.conf").c_str(), 0600), 0);
