@@ -51,6 +51,8 @@ zyl_toolsBox::fileContents contentsOf(const std::string& confFileName) {
 }  // namespace
 
 const buildInfo& storedBuildInfo::record() const {
+    // A file that may not be read says why, as the system gave it.
+    if (found == state::unreadable) throw std::runtime_error("Unable to open conf file: " + file.reason);
     if (found != state::usable && found != state::foreign) throw std::runtime_error("Unable to open conf file");
     return info;
 }

@@ -59,7 +59,8 @@ struct storedBuildInfo {
     zyl_toolsBox::fileContents file;
     buildInfo info;  // the defaults unless found is usable
 
-    // The record; throws std::runtime_error "Unable to open conf file" when the file holds none.
+    // The record; throws std::runtime_error "Unable to open conf file" when the file holds none, followed by
+    // ": " and the system's reason when it may not be read.
     const buildInfo& record() const;
     // True when the file holds something that a write would destroy: a file that may not be read, one
     // with a number that does not convert, one with not a key of the record.

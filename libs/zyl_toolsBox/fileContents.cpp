@@ -5,29 +5,38 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace zyl_toolsBox {
 
 namespace {
 
-fileContents::state stateOf(const std::string& name) {
+// The state of what `name` holds once links are followed; reason says why when it is unreadable.
+fileContents::state stateOf(const std::string& name, std::string& reason) {
     struct stat status;
     if (stat(name.c_str(), &status) == 0)
         return S_ISREG(status.st_mode) ? fileContents::state::read : fileContents::state::notRegular;
     if (errno == ENOENT || errno == ENOTDIR) return fileContents::state::missing;
-    return errno == ELOOP ? fileContents::state::notRegular : fileContents::state::unreadable;
+    if (errno == ELOOP) return fileContents::state::notRegular;
+    reason = std::strerror(errno);
+    return fileContents::state::unreadable;
 }
 
 }  // namespace
 
 fileContents readFileContents(const std::string& name) {
     fileContents result;
-    result.found = stateOf(name);
+    result.found = stateOf(name, result.reason);
     if (result.found != fileContents::state::read) return result;
     // Without O_NONBLOCK the open itself would wait on a FIFO that took the file's place since the look above.
     const int descriptor = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) {
-        result.found = errno == ENOENT ? fileContents::state::missing : fileContents::state::unreadable;
+        if (errno == ENOENT) {
+            result.found = fileContents::state::missing;
+        } else {
+            result.found = fileContents::state::unreadable;
+            result.reason = std::strerror(errno);
+        }
         return result;
     }
     struct stat status;
@@ -46,6 +55,7 @@ fileContents readFileContents(const std::string& name) {
             break;
         } else if (errno != EINTR) {
             result.found = fileContents::state::unreadable;
+            result.reason = std::strerror(errno);
             result.bytes = std::string();
             break;
         }

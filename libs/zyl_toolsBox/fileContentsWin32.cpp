@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "zyl_toolsBox/fileContents.h"
+#include "zyl_toolsBox/systemReason.h"
 #include "zyl_toolsBox/widePath.h"
 
 namespace zyl_toolsBox {
@@ -13,6 +14,7 @@ fileContents readFileContents(const std::string& name) {
         const DWORD error = GetLastError();
         const bool absent = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
         result.found = absent ? fileContents::state::missing : fileContents::state::unreadable;
+        if (!absent) result.reason = systemReason(error);
         return result;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
@@ -25,6 +27,7 @@ fileContents readFileContents(const std::string& name) {
         const DWORD error = GetLastError();
         const bool absent = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
         result.found = absent ? fileContents::state::missing : fileContents::state::unreadable;
+        if (!absent) result.reason = systemReason(error);
         return result;
     }
     // Devices such as NUL or CON and pipes open like files; only a file on a disk is read.
@@ -38,6 +41,7 @@ fileContents readFileContents(const std::string& name) {
     for (DWORD length = 0;;) {
         if (!ReadFile(file, chunk, sizeof chunk, &length, nullptr)) {
             result.found = fileContents::state::unreadable;
+            result.reason = systemReason(GetLastError());
             result.bytes = std::string();
             break;
         }

@@ -226,8 +226,9 @@ const FaultCase cases[] = {
     {"VernickXmlIsAFolder", vernick, folderInPlaceOf(record), 255, xmlNotARegularFile, After::kept, After::kept},
     {"VernickXmlIsAFifo", vernick, fifoInPlaceOf(record), 255, xmlNotARegularFile, After::kept, After::kept},
     // A file that may not be read is moved aside, which needs no read; the new one starts from the defaults.
-    {"VernickXmlWriteOnly", vernick, writeOnly(record), 0, xmlUnreadable + backupKept("version.xml.bak"),
-     After::restarted, After::restarted, true, "version.xml.bak"},
+    {"VernickXmlWriteOnly", vernick, writeOnly(record), 0,
+     xmlUnreadableFor(reasons::denied) + backupKept("version.xml.bak"), After::restarted, After::restarted, true,
+     "version.xml.bak"},
     {"VernickNoBackupNoSave", vernick, brokenRecordInUnwritableFolder(), 255,
      xmlNotLoadedFor("version.xml line 1: XML_ERROR_PARSING") + backupNotKept +
          versionHeaderNotWrittenFor(reasons::denied),

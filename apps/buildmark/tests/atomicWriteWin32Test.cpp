@@ -31,10 +31,10 @@ private:
 TEST(atomicWriteWin32, aReadOnlyFileStaysUntouched) {
     const struct {
         const char* readOnlyFile;
-        const std::string& err;
+        std::string err;
     } cases[] = {
-        {"appVersion.conf", confNotWritten},
-        {"appVersion.h", headerNotWritten},
+        {"appVersion.conf", confNotWrittenFor(reasons::denied)},
+        {"appVersion.h", headerNotWrittenFor(reasons::denied)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.readOnlyFile);
@@ -51,4 +51,22 @@ TEST(atomicWriteWin32, aReadOnlyFileStaysUntouched) {
         EXPECT_TRUE(locked.stillReadOnly());
         EXPECT_EQ(folder.names(), (names{"appVersion.conf", "appVersion.h"}));
     }
+}
+
+// A configuration that another program holds open without sharing cannot be read: the run says why and
+// writes neither file.
+TEST(atomicWriteWin32, aConfigurationHeldOpenSaysWhyItCannotBeRead) {
+    ScratchFolder folder;
+    folder.write("appVersion.conf", completeConf);
+    folder.write("appVersion.h", earlierHeader);
+    const HANDLE held = CreateFileA(folder.file("appVersion.conf").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const testsupport::Finished result = runBuildmark({"-i"}, folder.path());
+    CloseHandle(held);
+    EXPECT_EQ(result.err, platformText(confUnreadableFor(reasons::inUse)));
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(folder.read("appVersion.conf"), completeConf);
+    EXPECT_EQ(folder.read("appVersion.h"), earlierHeader);
+    EXPECT_EQ(folder.names(), (names{"appVersion.conf", "appVersion.h"}));
 }

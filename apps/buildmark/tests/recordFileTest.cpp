@@ -118,6 +118,26 @@ TEST(recordFile, initKeepsAFileItMayNotReadByMovingIt) {
     EXPECT_EQ(raised.status, 0);
 }
 
+// A build's "-i" on a file it may not read says why and changes nothing: neither file is written.
+TEST(recordFile, incrementSaysWhyItCannotReadTheFile) {
+    ScratchFolder folder;
+    folder.write("appVersion.conf", completeConf);
+    if (geteuid() == 0) {
+        for (const std::string& name : {std::string(), std::string("appVersion.conf")})
+            ASSERT_EQ(chown(folder.file(name).c_str(), 65534, 65534), 0) << name;
+    }
+    ASSERT_EQ(chmod(folder.file("appVersion.conf").c_str(), 0200), 0);
+    testsupport::Launch launch = buildmarkLaunch({"-i"}, folder.path());
+    launch.unprivileged = true;
+    const testsupport::Finished result = testsupport::runToEnd(launch);
+    if (result.status == 127) GTEST_SKIP() << "the user nobody cannot run the program here: " << result.err;
+    EXPECT_EQ(result.err, confUnreadableFor(reasons::denied));
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(folder.names(), names{"appVersion.conf"});
+    ASSERT_EQ(chmod(folder.file("appVersion.conf").c_str(), 0600), 0);
+    EXPECT_EQ(folder.read("appVersion.conf"), completeConf);
+}
+
 // A dialogue left waiting at a prompt holds no lock: a build's "-i" in the same folder goes on meanwhile. The
 // answers, given for the file as it was before, are then refused rather than undo that build's raise.
 TEST(recordFile, initHoldsNoLockWhileItWaitsForAnAnswer) {

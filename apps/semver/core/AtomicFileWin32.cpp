@@ -9,6 +9,7 @@
 #include <random>
 
 #include "core/LinkTarget.h"
+#include "core/SystemReason.h"
 #include "core/WidePath.h"
 
 namespace core::semver {
@@ -26,7 +27,11 @@ bool writeAll(int descriptor, const std::string& text) {
     for (std::size_t written = 0; written < text.size();) {
         const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(text.size() - written, 1u << 30));
         DWORD chunk = 0;
-        if (!WriteFile(handle, text.data() + written, wanted, &chunk, nullptr) || chunk == 0) return false;
+        if (!WriteFile(handle, text.data() + written, wanted, &chunk, nullptr)) return false;
+        if (chunk == 0) {
+            SetLastError(ERROR_DISK_FULL);
+            return false;
+        }
         written += chunk;
     }
     return true;
@@ -42,6 +47,8 @@ bool isDevice(const std::wstring& name) {
     return type != FILE_TYPE_DISK;
 }
 
+std::string reason() { return systemReason(GetLastError()); }
+
 // A descriptor for handle, or -1 with the handle closed.
 int descriptorOf(HANDLE handle) {
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | _O_WRONLY);
@@ -54,19 +61,21 @@ int descriptorOf(HANDLE handle) {
 AtomicFile::AtomicFile(const std::string& name, std::string failure)
     : target(linkTarget(name)), failureMessage(std::move(failure)) {
     const std::wstring wide = widePath(target);
-    if (wide.empty()) fail();
+    if (wide.empty()) fail(systemReason(ERROR_NO_UNICODE_TRANSLATION));
     // A device takes the bytes in place, as a redirection writes them.
     if (isDevice(wide)) {
         const HANDLE device = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                           OPEN_EXISTING, 0, nullptr);
-        if (device == INVALID_HANDLE_VALUE || (descriptor = descriptorOf(device)) < 0) fail();
+        if (device == INVALID_HANDLE_VALUE) fail(reason());
+        // Handles become descriptors while the C library has one free.
+        if ((descriptor = descriptorOf(device)) < 0) fail(systemReason(ERROR_TOO_MANY_OPEN_FILES));
         return;
     }
     // A read-only file stays as it is, as when opening it for writing fails; so does a folder.
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0)
-        fail();
+        fail(systemReason(ERROR_ACCESS_DENIED));
     const auto slash = target.find_last_of("/\\");
     const auto folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string prefix = folder + "." + target.substr(slash + 1) + ".";
@@ -78,18 +87,19 @@ AtomicFile::AtomicFile(const std::string& name, std::string failure)
         const HANDLE handle = CreateFileW(widePath(candidate).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                           FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
-            if (GetLastError() == ERROR_FILE_EXISTS) continue;
-            fail();
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_EXISTS) continue;
+            fail(systemReason(error));
         }
         descriptor = descriptorOf(handle);
         if (descriptor < 0) {
             DeleteFileW(widePath(candidate).c_str());
-            fail();
+            fail(systemReason(ERROR_TOO_MANY_OPEN_FILES));
         }
         temporary = candidate;
         return;
     }
-    fail();
+    fail(systemReason(ERROR_FILE_EXISTS));
 }
 
 AtomicFile::~AtomicFile() {
@@ -103,28 +113,28 @@ void AtomicFile::write(const std::string& contents) {
         pending = contents;
         return;
     }
-    if (!writeAll(descriptor, contents)) fail();
+    if (!writeAll(descriptor, contents)) fail(reason());
 }
 
 void AtomicFile::ready() {
     if (temporary.empty() || readied) return;
-    if (!FlushFileBuffers(handleOf(descriptor))) fail();
+    if (!FlushFileBuffers(handleOf(descriptor))) fail(reason());
     const int closing = descriptor;
     descriptor = -1;
-    if (_close(closing) != 0) fail();
+    if (_close(closing) != 0) fail(reason());
     readied = true;
 }
 
 void AtomicFile::commit() {
     if (temporary.empty()) {
-        if (!writeAll(descriptor, pending)) fail();
+        if (!writeAll(descriptor, pending)) fail(reason());
         return;
     }
     ready();
     // Renames within one folder replace the old file in one step; write-through returns once it is on disk.
     if (!MoveFileExW(widePath(temporary).c_str(), widePath(target).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        fail();
+        fail(reason());
     temporary.clear();
 }
 

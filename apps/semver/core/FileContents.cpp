@@ -5,29 +5,38 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace core::semver {
 
 namespace {
 
-FileContents::state stateOf(const std::string& name) {
+// The state of what `name` holds once links are followed; reason says why when it is unreadable.
+FileContents::state stateOf(const std::string& name, std::string& reason) {
     struct stat status;
     if (stat(name.c_str(), &status) == 0)
         return S_ISREG(status.st_mode) ? FileContents::state::read : FileContents::state::notRegular;
     if (errno == ENOENT || errno == ENOTDIR) return FileContents::state::missing;
-    return errno == ELOOP ? FileContents::state::notRegular : FileContents::state::unreadable;
+    if (errno == ELOOP) return FileContents::state::notRegular;
+    reason = std::strerror(errno);
+    return FileContents::state::unreadable;
 }
 
 }  // namespace
 
 FileContents readFileContents(const std::string& name) {
     FileContents result;
-    result.found = stateOf(name);
+    result.found = stateOf(name, result.reason);
     if (result.found != FileContents::state::read) return result;
     // Without O_NONBLOCK the open itself would wait on a FIFO that took the file's place since the look above.
     const int descriptor = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) {
-        result.found = errno == ENOENT ? FileContents::state::missing : FileContents::state::unreadable;
+        if (errno == ENOENT) {
+            result.found = FileContents::state::missing;
+        } else {
+            result.found = FileContents::state::unreadable;
+            result.reason = std::strerror(errno);
+        }
         return result;
     }
     struct stat status;
@@ -46,6 +55,7 @@ FileContents readFileContents(const std::string& name) {
             break;
         } else if (errno != EINTR) {
             result.found = FileContents::state::unreadable;
+            result.reason = std::strerror(errno);
             result.bytes = std::string();
             break;
         }

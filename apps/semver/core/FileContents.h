@@ -17,6 +17,7 @@ struct FileContents {
 
     state found = state::missing;
     std::string bytes;
+    std::string reason;  // the system's words for why, when unreadable; no part of what the file holds
 
     bool operator==(const FileContents& other) const { return found == other.found && bytes == other.bytes; }
     bool operator!=(const FileContents& other) const { return !(*this == other); }

@@ -93,7 +93,7 @@ void XmlFile::load(const std::string& fileName) {
         if (contents.found == FileContents::state::missing)
             throw std::runtime_error(notLoaded + fileName + " does not exist");
         if (contents.found == FileContents::state::unreadable)
-            throw std::runtime_error(notLoaded + fileName + " cannot be read");
+            throw std::runtime_error(notLoaded + fileName + " cannot be read: " + contents.reason);
         // Kept even when the file does not load: its replacement keeps what the user's editor wrote.
         semVer->lineEnd = lineEndOf(contents.bytes);
         tinyxml2::XMLDocument document;

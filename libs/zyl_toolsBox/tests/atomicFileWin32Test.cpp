@@ -8,6 +8,7 @@
 
 #include "expectError.h"
 #include "ScratchFolder.h"
+#include "systemReasons.h"
 #include "zyl_toolsBox/atomicFile.h"
 
 using testsupport::ScratchFolder;
@@ -24,8 +25,9 @@ void write(const std::string& path, const std::string& contents) {
     file.commit();
 }
 
-void expectFailure(const std::function<void()>& step) {
-    expectError<std::runtime_error>(step, "Unable to write test file");
+// step fails with the writer's text and the system's reason.
+void expectFailure(const std::function<void()>& step, const std::string& reason) {
+    expectError<std::runtime_error>(step, withReason("Unable to write test file", reason).c_str());
 }
 
 }  // namespace
@@ -46,7 +48,7 @@ TEST(atomicFileWin32, keepsAReadOnlyFileAsItWas) {
     folder.write("data.txt", "old\n");
     const std::string path = folder.file("data.txt");
     ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
-    expectFailure([&] { write(path, "new\n"); });
+    expectFailure([&] { write(path, "new\n"); }, reasons::denied);
     EXPECT_NE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(folder.read("data.txt"), "old\n");
@@ -57,8 +59,8 @@ TEST(atomicFileWin32, leavesNoTemporaryWhenItFailsOrIsAbandoned) {
     ScratchFolder folder;
     std::filesystem::create_directory(folder.file("folder.txt"));
     folder.write("kept.txt", "old");
-    expectFailure([&] { write(folder.file("folder.txt"), "new"); });
-    expectFailure([&] { write(folder.file("missing/data.txt"), "new"); });
+    expectFailure([&] { write(folder.file("folder.txt"), "new"); }, reasons::isAFolder);
+    expectFailure([&] { write(folder.file("missing/data.txt"), "new"); }, reasons::missing);
     { atomicFile abandoned(folder.file("kept.txt"), "Unable to write test file"); }
     EXPECT_EQ(folder.read("kept.txt"), "old");
     EXPECT_EQ(folder.names(), (names{"folder.txt", "kept.txt"}));

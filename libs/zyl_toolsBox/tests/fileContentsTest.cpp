@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "ScratchFolder.h"
+#include "systemReasons.h"
 #include "zyl_toolsBox/fileContents.h"
 
 using testsupport::ScratchFolder;
@@ -86,6 +87,7 @@ TEST(fileContents, readsOnlyARegularFileAndNeverWaits) {
         const fileContents found = zyl_toolsBox::readFileContents(path);
         EXPECT_STREQ(nameOf(found.found), nameOf(c.found));
         EXPECT_EQ(found.bytes, c.bytes);
+        EXPECT_EQ(found.reason, "");
     }
 }
 
@@ -97,12 +99,17 @@ TEST(fileContents, aFileThatMayNotBeReadIsUnreadable) {
     const fileContents found = zyl_toolsBox::readFileContents(folder.file("record"));
     EXPECT_STREQ(nameOf(found.found), nameOf(state::unreadable));
     EXPECT_EQ(found.bytes, "");
+    EXPECT_EQ(found.reason, reasons::denied);
 }
 
+// The reason is what the system said at that reading, no part of what the file holds: two readings that
+// the system refused for different reasons found the same file.
 TEST(fileContents, equalOnlyInStateAndBytes) {
-    const fileContents read{state::read, "a"};
-    EXPECT_EQ(read, (fileContents{state::read, "a"}));
-    EXPECT_NE(read, (fileContents{state::read, "b"}));
-    EXPECT_NE((fileContents{state::missing, ""}), (fileContents{state::read, ""}));
-    EXPECT_NE((fileContents{state::missing, ""}), (fileContents{state::unreadable, ""}));
+    const fileContents read{state::read, "a", ""};
+    EXPECT_EQ(read, (fileContents{state::read, "a", ""}));
+    EXPECT_NE(read, (fileContents{state::read, "b", ""}));
+    EXPECT_NE((fileContents{state::missing, "", ""}), (fileContents{state::read, "", ""}));
+    EXPECT_NE((fileContents{state::missing, "", ""}), (fileContents{state::unreadable, "", ""}));
+    EXPECT_EQ((fileContents{state::unreadable, "", reasons::denied}),
+              (fileContents{state::unreadable, "", reasons::tooManyOpen}));
 }

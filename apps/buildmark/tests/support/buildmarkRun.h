@@ -48,13 +48,14 @@ inline const std::string allNotFound =
     "[buildInformation]::buildDate not found\n";
 
 // The lines that failures print on standard error: no configuration, or a number in it that does not
-// convert; the configuration or the header cannot be replaced; an --init answer to a number prompt
-// without digits, or beyond the 32-bit range; an answer that does not end within 16 MiB.
+// convert; a configuration that exists but may not be read, for the system's reason; the configuration or
+// the header cannot be replaced, for the system's reason; an --init answer to a number prompt without
+// digits, or beyond the 32-bit range; an answer that does not end within 16 MiB.
 inline const std::string confNotRead = "Unable to open conf file\n";
 inline const std::string confNotRegular = "Unable to open conf file: appVersion.conf is not a regular file\n";
-inline const std::string confNotWritten = "Unable to create conf file\n";
-inline const std::string headerNotWritten = "Unable to write header file\n";
-// The same two lines with the system's reason.
+inline std::string confUnreadableFor(const std::string& reason) {
+    return withReason("Unable to open conf file", reason) + "\n";
+}
 inline std::string confNotWrittenFor(const std::string& reason) {
     return withReason("Unable to create conf file", reason) + "\n";
 }

@@ -10,6 +10,7 @@
 #include "Outcome.h"
 #include "ScratchFolder.h"
 #include "core/AtomicFile.h"
+#include "systemReasons.h"
 
 using core::semver::AtomicFile;
 using testsupport::ScratchFolder;
@@ -18,15 +19,15 @@ namespace {
 
 const std::string oldContent = "old content\r\n";
 
-// Prepares, writes and commits; false when the writer throws.
-bool replaced(const std::string& path, const std::string& content) {
+// Prepares, writes and commits; what the writer threw, empty when it wrote the file.
+std::string failureOf(const std::string& path, const std::string& content) {
     try {
         AtomicFile file(path, "failed");
         file.write(content);
         file.commit();
-        return true;
-    } catch (const std::runtime_error&) {
-        return false;
+        return "";
+    } catch (const std::runtime_error& error) {
+        return error.what();
     }
 }
 
@@ -36,14 +37,14 @@ bool replaced(const std::string& path, const std::string& content) {
 TEST(FileReplacementWin32, ReplacesTheWholeFileWithTheBytesAsGiven) {
     ScratchFolder folder;
     folder.write("target", oldContent + oldContent);
-    EXPECT_TRUE(replaced(folder.file("target"), "one\ntwo\n\nend"));
+    EXPECT_EQ(failureOf(folder.file("target"), "one\ntwo\n\nend"), "");
     EXPECT_EQ(folder.read("target"), "one\ntwo\n\nend");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"target"});
 }
 
 TEST(FileReplacementWin32, CreatesAMissingFile) {
     ScratchFolder folder;
-    EXPECT_TRUE(replaced(folder.file("new"), "x\r\n"));
+    EXPECT_EQ(failureOf(folder.file("new"), "x\r\n"), "");
     EXPECT_EQ(folder.read("new"), "x\r\n");
 }
 
@@ -55,14 +56,15 @@ TEST(FileReplacementWin32, RefusalsLeaveEverythingAsItWas) {
     const struct {
         const char* name;
         std::string path;
+        const std::string& reason;
     } cases[] = {
-        {"readOnly", folder.file("readOnly")},
-        {"folderInItsPlace", folder.file("folder")},
-        {"missingFolder", folder.file("missing/target")},
+        {"readOnly", folder.file("readOnly"), reasons::denied},
+        {"folderInItsPlace", folder.file("folder"), reasons::isAFolder},
+        {"missingFolder", folder.file("missing/target"), reasons::missing},
     };
     for (const auto& sample : cases) {
         SCOPED_TRACE(sample.name);
-        EXPECT_FALSE(replaced(sample.path, "new\n"));
+        EXPECT_EQ(failureOf(sample.path, "new\n"), withReason("failed", sample.reason));
     }
     EXPECT_EQ(folder.read("readOnly"), oldContent);
     EXPECT_TRUE(std::filesystem::is_empty(folder.file("folder")));
@@ -70,4 +72,4 @@ TEST(FileReplacementWin32, RefusalsLeaveEverythingAsItWas) {
     SetFileAttributesW(std::filesystem::path(folder.file("readOnly")).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-TEST(FileReplacementWin32, WritesADeviceInPlace) { EXPECT_TRUE(replaced("NUL", "gone\n")); }
+TEST(FileReplacementWin32, WritesADeviceInPlace) { EXPECT_EQ(failureOf("NUL", "gone\n"), ""); }

@@ -25,7 +25,10 @@ inline std::string numberNotLoadedFor(const std::string& conversion, const std::
 
 // Whole lines, with the reason that the file layer gives.
 inline const std::string xmlMissing = xmlNotLoadedFor("version.xml does not exist");
-inline const std::string xmlUnreadable = xmlNotLoadedFor("version.xml cannot be read");
+// The line of a version.xml that exists but could not be read, for the system's reason.
+inline std::string xmlUnreadableFor(const std::string& reason) {
+    return xmlNotLoadedFor("version.xml cannot be read: " + reason);
+}
 // The line of a save that failed for the system's reason.
 inline std::string xmlNotSavedFor(const std::string& reason) {
     return saveFailure + withReason("save xml file error", reason) + "\n";
