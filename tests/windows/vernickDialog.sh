@@ -106,7 +106,16 @@ case_of() { # name stored expected action...
     type) xdotool type --delay 50 "$2" && xdotool key Return ;;
     # The last character of the first field replaced by the text given.
     retype-last) xdotool key End BackSpace && xdotool type --delay 50 "$2" && xdotool key Return ;;
-    *) xdotool key "$1" ;;
+    # On a busy machine Wine may not take keys yet when the dialog first shows: a key that finds the
+    # dialog still open two seconds later is given again, with the focus first.
+    *)
+      keys=0
+      while [ "$keys" -lt 5 ] && xdotool getwindowname "$window" >/dev/null 2>&1; do
+        [ "$keys" -eq 0 ] || xdotool windowfocus --sync "$window" 2>/dev/null || true
+        xdotool key "$1" 2>/dev/null || true
+        keys=$((keys + 1))
+        sleep 2
+      done ;;
   esac
   # A key that went astray leaves the dialog open: the run is ended after a minute.
   (sleep 60 && kill "$run" 2>/dev/null) &
