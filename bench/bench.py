@@ -31,6 +31,8 @@ def main() -> None:
         parser.add_argument(option, type=Path, required=True)
     parser.add_argument("--tmpfs", type=Path, default=Path("/dev/shm"),
                         help="a folder on a tmpfs, where a sync costs nothing, for the start-up rows")
+    parser.add_argument("--keep-step", action="store_true",
+                        help="keep the build step's section of --out as it is instead of building its projects again")
     args = parser.parse_args()
     if "DISPLAY" not in os.environ:
         parser.error("Vernick needs an X display: run bench/run.sh, which starts Xvfb")
@@ -90,13 +92,19 @@ def main() -> None:
     # The price of durability: one fsync of a file of the configuration's size, and one of its folder.
     fsync = fsync_seconds(step, (step / "buildmark" / "appVersion.conf").read_bytes())
 
-    # The CMake version step in a build: the package as installed from the bench's own build.
-    subprocess.run(["cmake", "--install", args.bin.resolve().parent, "--prefix", work / "prefix"], check=True,
-                   stdout=subprocess.DEVNULL)
-    build_rows = step_cost.measure_all(work / "prefix", work / "step-cost", step_cost.SIZES, step_cost.JOBS)
+    if args.keep_step:
+        # The step's builds take the longest by far: a change to the programs alone need not time them again.
+        kept = args.out.read_text()
+        step_section = kept[kept.index("## The CMake version step in a build"):]
+    else:
+        # The CMake version step in a build: the package as installed from the bench's own build.
+        subprocess.run(["cmake", "--install", args.bin.resolve().parent, "--prefix", work / "prefix"], check=True,
+                       stdout=subprocess.DEVNULL)
+        build_rows = step_cost.measure_all(work / "prefix", work / "step-cost", step_cost.SIZES, step_cost.JOBS)
+        step_section = step_cost.markdown(build_rows, step_cost.JOBS)
 
     page = report.Page(step_results, conf_results, xml_results, sizes, gui_results, fsync, empty_rss, fast_results)
-    args.out.write_text(page.markdown(report.machine(work)) + "\n" + step_cost.markdown(build_rows, step_cost.JOBS))
+    args.out.write_text(page.markdown(report.machine(work)) + "\n" + step_section)
     print("\n" + page.tables())
     print(f"Written to {args.out}")
 

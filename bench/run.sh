@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Benchmarks both programs against the floor and against peer tools, then writes
 # docs/BENCHMARKS.md: installs what is missing, builds the release preset, runs every row.
+# --keep-step keeps the section on the CMake build step, whose builds take the longest, as it is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,4 +27,4 @@ timeout 600 cmake --build "$build/bench-floor" -j "$(nproc)"
 work=$build/bench-work
 mkdir -p "$work"
 scripts/with-xvfb.sh timeout 3600 python3 bench/bench.py --bin "$build/bin" --floor "$build/bench-floor/wxFloor" \
-  --example examples/hello --work "$work" --out docs/BENCHMARKS.md
+  --example examples/hello --work "$work" --out docs/BENCHMARKS.md "$@"
