@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <vector>
 
 #include "core/LinkTarget.h"
@@ -403,7 +402,7 @@ void AtomicFile::keepAttributes() const {
 void AtomicFile::commit() {
     if (temporary.empty()) {
         // What the program printed before comes first, should the file be its own output.
-        std::cout.flush();
+        std::fflush(stdout);
         if (!writeAll(descriptor, pending)) fail(reason());
         return;
     }

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
-#include <iostream>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -19,6 +18,7 @@
 #include "core/BuildClock.h"
 #include "core/FolderLock.h"
 #include "core/SemVer.h"
+#include "core/StandardStreams.h"
 #include "version.h"
 #include "zylTools/logConsoleGUI.h"
 
@@ -49,7 +49,8 @@ void raise(core::semver::VersionData& data, std::uint64_t& counter) {
 // False, after a line on stderr, when counter cannot be raised without wrapping round to 0.
 bool raisable(std::uint64_t counter, const char* name) {
     if (counter != std::numeric_limits<std::uint64_t>::max()) return true;
-    std::cerr << "unable to raise the " << name << " number: " << counter << " is the largest it can hold" << std::endl;
+    core::semver::printError(std::string("unable to raise the ") + name + " number: " + std::to_string(counter) +
+                             " is the largest it can hold\n");
     return false;
 }
 
@@ -70,7 +71,7 @@ int VernickRun::main(int argc, char** argv) {
 
     ConsoleOutput::connect();
     logConsole = std::make_unique<zylTools::logConsoleGUI>("");
-    std::cout << "Zyl semVer (v " << version::fullVersion << ")" << std::endl;
+    core::semver::printOut("Zyl semVer (v " + std::string(version::fullVersion) + ")\n");
     // The command line first, so that --help and a rejected switch answer whatever the environment holds.
     CommandLine switches;
     if (!switches.parse(argc, argv)) return -1;
@@ -78,7 +79,7 @@ int VernickRun::main(int argc, char** argv) {
     try {
         core::semver::BuildClock().now();
     } catch (const std::invalid_argument& error) {
-        std::cerr << error.what() << std::endl;
+        core::semver::printError(std::string(error.what()) + "\n");
         return -1;
     }
     core::semver::SemVer::instance();
@@ -99,13 +100,11 @@ int VernickRun::main(int argc, char** argv) {
     // A silent run on a file that does not load has said why in the load's own line; a hint about a display
     // is for the person who asked for the dialog.
     if (switches.silentSwitch && !noVersionFile()) return -1;
-    std::cerr << "unable to show the dialog without a display: ";
-    if (switches.silentSwitch) {
-        std::cerr << "there is no version.xml here to load; run Vernick once under a display to create it";
-    } else {
-        std::cerr << "set DISPLAY or WAYLAND_DISPLAY, or run with --silent on a version.xml that loads";
-    }
-    std::cerr << std::endl;
+    core::semver::printError(
+        std::string("unable to show the dialog without a display: ") +
+        (switches.silentSwitch ? "there is no version.xml here to load; run Vernick once under a display to create it"
+                               : "set DISPLAY or WAYLAND_DISPLAY, or run with --silent on a version.xml that loads") +
+        "\n");
     return -1;
 }
 
@@ -120,15 +119,15 @@ bool VernickRun::start() {
     try {
         folderLock = std::make_unique<core::semver::FolderLock>(core::semver::SemVer::fileName, lockPatience);
     } catch (const std::exception& error) {
-        std::cerr << "unable to lock version file: " << error.what() << std::endl;
+        core::semver::printError(std::string("unable to lock version file: ") + error.what() + "\n");
         return false;
     }
 
     auto& record = core::semver::SemVer::instance();
     if (switches.releaseSwitch && sameFile(record->headerFileName, record->fileName)) {
         // The header would be written over the record it was made from.
-        std::cerr << "unable to write header file: " << record->headerFileName << " is the same file as "
-                  << record->fileName << std::endl;
+        core::semver::printError(std::string("unable to write header file: ") + record->headerFileName +
+                                 " is the same file as " + record->fileName + "\n");
         folderLock.reset();
         return false;
     }
@@ -176,7 +175,7 @@ void VernickRun::displayLost(const char* how) {
     const int status = finished;
     if (status == notFinished) {
         // Nothing was committed: the folder's lock goes with the process, and every file stays as it was.
-        std::cerr << "unable to show the dialog: the display " << DisplayServer::name() << " " << how << std::endl;
+        core::semver::printError("unable to show the dialog: the display " + DisplayServer::name() + " " + how + "\n");
         std::_Exit(-1);
     }
     std::_Exit(status);
