@@ -225,6 +225,7 @@ bool attributeNames(List list, std::vector<std::string>& names) {
     for (;;) {
         const ssize_t size = list(nullptr, 0);
         if (size < 0) return errno == ENOTSUP;
+        if (size == 0) return true;
         buffer.resize(static_cast<std::size_t>(size));
         const ssize_t listed = list(buffer.data(), buffer.size());
         if (listed < 0 && errno == ERANGE) continue;

@@ -28,6 +28,9 @@ namespace {
 bool sameFile(const std::filesystem::path& first, const std::filesystem::path& second) {
     std::error_code error;
     if (std::filesystem::equivalent(first, second, error)) return true;
+    // Two files that are both there and were told apart are two files; the paths are compared only when one
+    // is not there yet (a dangling link would create it) or the two could not be told apart.
+    if (!error && std::filesystem::exists(first, error) && std::filesystem::exists(second, error)) return false;
     const std::filesystem::path firstPath = std::filesystem::weakly_canonical(first, error);
     if (error) return false;
     const std::filesystem::path secondPath = std::filesystem::weakly_canonical(second, error);
@@ -65,9 +68,6 @@ bool noVersionFile() {
 int VernickRun::main(int argc, char** argv) {
     // Under a file-size limit or into a closed pipe a write must fail and be reported, not kill the process.
     core::semver::AtomicFile::ignoreWriteSignals();
-    // Texts are bytes in the encoding of the user's environment, as a Windows program has its code page;
-    // numbers, dates and messages keep the "C" conventions.
-    std::setlocale(LC_CTYPE, "");
 
     ConsoleOutput::connect();
     logConsole = std::make_unique<zylTools::logConsoleGUI>("");
@@ -90,6 +90,10 @@ int VernickRun::main(int argc, char** argv) {
     // would accept, without asking for a display, so that no display server can hold it up or break it.
     if (!run.needsDialog()) return run.finish();
     if (DisplayServer::reachable()) {
+        // The dialog shows and takes the texts as bytes in the encoding of the user's environment, as a Windows
+        // program has its code page; numbers, dates and messages keep the "C" conventions. Only the dialog
+        // converts texts: a run without it keeps them as bytes and need not load the environment's locale.
+        std::setlocale(LC_CTYPE, "");
         // A server that goes away ends the run with a line; until the dialog is on screen, one that stops
         // answering is no display either.
         DisplayServer::watch([&run](const char* how) { run.displayLost(how); });
