@@ -20,7 +20,9 @@
 #include "core/SemVer.h"
 #include "core/StandardStreams.h"
 #include "version.h"
+#ifdef _WIN32
 #include "zylTools/logConsoleGUI.h"
+#endif
 
 namespace {
 
@@ -37,11 +39,16 @@ bool sameFile(const std::filesystem::path& first, const std::filesystem::path& s
     return !error && firstPath == secondPath;
 }
 
+#ifdef _WIN32
 // Statics are destroyed in the reverse order of their initialisation. Touching the record's holder
 // here, ahead of logConsole, makes the log console go first at exit and the version record after it.
 const bool recordOutlivesConsole = (core::semver::SemVer::holder(), true);
 
+// It releases at exit the console that ConsoleOutput may have attached. Elsewhere a log console would have
+// nothing to do, with no log file and no console window, and its file stream would cost every run the start
+// of the C++ streams and a locale.
 std::unique_ptr<zylTools::logConsoleGUI> logConsole;
+#endif
 
 // Adds one to counter and stamps the build date with the build clock's time.
 void raise(core::semver::VersionData& data, std::uint64_t& counter) {
@@ -70,7 +77,9 @@ int VernickRun::main(int argc, char** argv) {
     core::semver::AtomicFile::ignoreWriteSignals();
 
     ConsoleOutput::connect();
+#ifdef _WIN32
     logConsole = std::make_unique<zylTools::logConsoleGUI>("");
+#endif
     core::semver::printOut("Zyl semVer (v " + std::string(version::fullVersion) + ")\n");
     // The command line first, so that --help and a rejected switch answer whatever the environment holds.
     CommandLine switches;
