@@ -13,7 +13,6 @@
 #include "VernickProgram.h"
 #include "launcher/VernickRun.h"
 #include "VernickTexts.h"
-#include "streamCapture.h"
 
 using testsupport::contentsOf;
 using testsupport::FolderContents;
@@ -73,10 +72,10 @@ TEST_P(VernickLockHolderTest, ASilentRunGivesUpAfterItsPatience) {
         std::string err;
         bool started = true;
         {
-            const streamCapture captured(std::cerr);
+            testing::internal::CaptureStderr();
             VernickRun run(switches, 200ms);
             started = run.start();
-            err = captured.text();
+            err = testing::internal::GetCapturedStderr();
         }
         std::filesystem::current_path(previous);
         EXPECT_FALSE(started);

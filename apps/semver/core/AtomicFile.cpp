@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <vector>
 
 #include "core/LinkTarget.h"
@@ -226,6 +225,7 @@ bool attributeNames(List list, std::vector<std::string>& names) {
     for (;;) {
         const ssize_t size = list(nullptr, 0);
         if (size < 0) return errno == ENOTSUP;
+        if (size == 0) return true;
         buffer.resize(static_cast<std::size_t>(size));
         const ssize_t listed = list(buffer.data(), buffer.size());
         if (listed < 0 && errno == ERANGE) continue;
@@ -403,7 +403,7 @@ void AtomicFile::keepAttributes() const {
 void AtomicFile::commit() {
     if (temporary.empty()) {
         // What the program printed before comes first, should the file be its own output.
-        std::cout.flush();
+        std::fflush(stdout);
         if (!writeAll(descriptor, pending)) fail(reason());
         return;
     }

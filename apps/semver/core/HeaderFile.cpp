@@ -3,9 +3,8 @@
 #include <cstdint>
 #include <ctime>
 #include <limits>
-#include <locale>
-#include <sstream>
 #include <stdexcept>
+#include <string>
 
 #include "core/AtomicFile.h"
 #include "core/BuildClock.h"
@@ -104,35 +103,41 @@ std::unique_ptr<AtomicFile> HeaderFile::prepare(const std::string& fileName) con
     const std::string fullVersion = longVersion + " b" + std::to_string(data.build);
     const char* rule = "//--------------------------------------------------------------\n";
 
-    std::ostringstream text;
-    text.imbue(std::locale::classic());  // no digit grouping, whatever the program's locale
-    text << "// File created automatically. Do not modify it.\n"
-         << "// All modifications are rejected by the Zyl semVer application.\n"
-         << "\n"
-         << "#pragma once\n"
-         << "\n"
-         << "#include <cstdint>\n"
-         << "#include <string_view>\n"
-         << "\n"
-         << "namespace version\n"
-         << "{\n"
-         << rule << "static constexpr std::string_view companyName = \"" << literal(data.companyName) << "\";\n"
-         << "static constexpr std::string_view productName = \"" << literal(data.productName) << "\";\n"
-         << "static constexpr std::string_view copyright = \"" << literal(data.copyright) << "\";\n"
-         << "\n"
-         << "static constexpr std::string_view fullVersion = \"" << fullVersion << "\";\n"
-         << "static constexpr std::string_view longVersion = \"" << longVersion << "\";\n"
-         << "static constexpr std::string_view shortVersion = \"" << shortVersion << "\";\n"
-         << "static constexpr std::string_view buildDate = \"" << date << "\";\n"
-         << "\n"
-         << "static constexpr size_t majorVersion = " << counter(data.major) << ";\n"
-         << "static constexpr size_t minorVersion = " << counter(data.minor) << ";\n"
-         << "static constexpr size_t patchNumber = " << counter(data.patch) << ";\n"
-         << "static constexpr size_t buildNumber = " << counter(data.build) << ";\n"
-         << rule << "}      // namespace version\n";
+    std::string text =
+        "// File created automatically. Do not modify it.\n"
+        "// All modifications are rejected by the Zyl semVer application.\n"
+        "\n"
+        "#pragma once\n"
+        "\n"
+        "#include <cstdint>\n"
+        "#include <string_view>\n"
+        "\n"
+        "namespace version\n"
+        "{\n";
+    text += rule;
+    // One line of the namespace: "static constexpr <type> <name> = <value>;".
+    const auto constant = [&text](const char* type, const char* name, const std::string& value) {
+        text += std::string("static constexpr ") + type + " " + name + " = " + value + ";\n";
+    };
+    const auto quoted = [](const std::string& inside) { return "\"" + inside + "\""; };
+    constant("std::string_view", "companyName", quoted(literal(data.companyName)));
+    constant("std::string_view", "productName", quoted(literal(data.productName)));
+    constant("std::string_view", "copyright", quoted(literal(data.copyright)));
+    text += "\n";
+    constant("std::string_view", "fullVersion", quoted(fullVersion));
+    constant("std::string_view", "longVersion", quoted(longVersion));
+    constant("std::string_view", "shortVersion", quoted(shortVersion));
+    constant("std::string_view", "buildDate", quoted(date));
+    text += "\n";
+    constant("size_t", "majorVersion", counter(data.major));
+    constant("size_t", "minorVersion", counter(data.minor));
+    constant("size_t", "patchNumber", counter(data.patch));
+    constant("size_t", "buildNumber", counter(data.build));
+    text += rule;
+    text += "}      // namespace version\n";
     auto file = std::make_unique<AtomicFile>(fileName, "unable to create header file");
     // Its line ends are the record's, so that both files look alike to the repository that holds them.
-    file->write(withLineEnds(text.str(), semVer->lineEnd));
+    file->write(withLineEnds(text, semVer->lineEnd));
     return file;
 }
 

@@ -1,12 +1,13 @@
 #include "core/SemVer.h"
 
 #include <filesystem>
-#include <iostream>
+#include <string>
 #include <system_error>
 
 #include "core/AtomicFile.h"
 #include "core/FolderLock.h"
 #include "core/HeaderFile.h"
+#include "core/StandardStreams.h"
 #include "core/XmlFile.h"
 
 namespace core::semver {
@@ -24,7 +25,7 @@ bool succeeded(const char* prefix, Step step, bool printed = false) {
         step();
         return true;
     } catch (const std::exception& error) {
-        if (!printed) std::cerr << prefix << error.what() << std::endl;
+        if (!printed) printError(std::string(prefix) + error.what() + "\n");
     } catch (...) {
     }
     return false;
@@ -92,7 +93,7 @@ bool SemVer::writeHeader() {
         HeaderFile(this).write(headerFileName);
         return true;
     } catch (const std::exception& error) {
-        std::cerr << "unable to write header file: " << error.what() << std::endl;
+        printError(std::string("unable to write header file: ") + error.what() + "\n");
         return false;
     }
 }

@@ -3,9 +3,9 @@
 #include <tinyxml2.h>
 
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "core/AtomicFile.h"
@@ -13,6 +13,7 @@
 #include "core/KeepBackup.h"
 #include "core/LineEnds.h"
 #include "core/SemVer.h"
+#include "core/StandardStreams.h"
 
 namespace core::semver {
 
@@ -27,10 +28,10 @@ void reported(const char* failure, const std::function<void()>& step) {
     try {
         step();
     } catch (const XmlFile::NotARegularFile& error) {
-        std::cerr << failure << ": " << error.what() << std::endl;
+        printError(std::string(failure) + ": " + error.what() + "\n");
         throw XmlFile::NotARegularFile(failure);
     } catch (const std::exception& error) {
-        std::cerr << failure << ": " << error.what() << std::endl;
+        printError(std::string(failure) + ": " + error.what() + "\n");
         throw std::runtime_error(failure);
     }
 }
@@ -172,7 +173,7 @@ std::unique_ptr<AtomicFile> XmlFile::prepare(const std::string& fileName) const 
 void XmlFile::keepAsBackup(const std::string& fileName) const {
     reported(saveFailure, [&] {
         const std::string backup = keepBackup(fileName);
-        std::cerr << loadFailure << ": kept the old file as " << backup << std::endl;
+        printError(std::string(loadFailure) + ": kept the old file as " + backup + "\n");
     });
 }
 

@@ -1,6 +1,7 @@
 #include "launcher/CommandLine.h"
 
 #include <cctype>
+#include <clocale>
 
 #include "launcher/ConsoleOutput.h"
 
@@ -32,6 +33,15 @@ const Switch* byLongName(const std::string& name) {
     for (const Switch& entry : switches)
         if (name == entry.longName) return &entry;
     return nullptr;
+}
+
+// True when c is a letter or a digit in the encoding of the user's environment. Only the complaint about a
+// rejected switch asks, and the run ends after it: the environment's locale is loaded for a byte beyond ASCII
+// alone, so that no other run pays for it.
+bool alphanumeric(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) std::setlocale(LC_CTYPE, "");
+    return std::isalnum(byte) != 0;
 }
 
 // The program's name as the usage shows it: "Vernick" on Windows too, without folder or ".exe".
@@ -95,7 +105,7 @@ bool CommandLine::parse(int argc, const char* const* argv) {
                     help = true;
                 } else if (found) {
                     this->*found->member = true;
-                } else if (std::isalnum(static_cast<unsigned char>(arg[at]))) {
+                } else if (alphanumeric(arg[at])) {
                     error = "Unknown option '" + arg.substr(at) + "'";
                 } else {
                     error = std::string("Unexpected characters following option '") + arg[at - 1] + "'.";

@@ -1,7 +1,7 @@
 #include "launcher/ConsoleOutput.h"
 
-#include <iostream>
+#include "core/StandardStreams.h"
 
 void ConsoleOutput::connect() {}
 
-void ConsoleOutput::showUsage(const std::string& text) { std::cerr << text << std::flush; }
+void ConsoleOutput::showUsage(const std::string& text) { core::semver::printError(text); }

@@ -3,7 +3,8 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <iostream>
+
+#include "core/StandardStreams.h"
 
 namespace {
 
@@ -21,15 +22,13 @@ void ConsoleOutput::connect() {
     if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
     std::freopen("CONOUT$", "w", stdout);
     std::freopen("CONOUT$", "w", stderr);
-    std::cout.clear();
-    std::cerr.clear();
 }
 
 void ConsoleOutput::showUsage(const std::string& text) {
     if (leadsAnywhere(STD_ERROR_HANDLE)) {
-        std::cerr << text << std::flush;
+        core::semver::printError(text);
     } else if (leadsAnywhere(STD_OUTPUT_HANDLE)) {
-        std::cout << text << std::flush;
+        core::semver::printOut(text);
     } else {
         MessageBoxA(nullptr, text.c_str(), "Vernick", MB_OK | MB_ICONINFORMATION);
     }

@@ -3,8 +3,9 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <iostream>
 #include <string>
+
+#include "core/StandardStreams.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ int DialogModule::run(DialogSession& session, char* programName) {
         module ? reinterpret_cast<decltype(&vernickDialogRun)>(dlsym(module, "vernickDialogRun")) : nullptr;
     if (!entry) {
         const char* why = dlerror();
-        std::cerr << "unable to show the dialog: " << (why ? why : "the dialog module has no entry") << std::endl;
+        core::semver::printError(std::string("unable to show the dialog: ") +
+                                 (why ? why : "the dialog module has no entry") + "\n");
         return -1;
     }
     return entry(&session, programName);

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
-#include <iostream>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -19,8 +18,11 @@
 #include "core/BuildClock.h"
 #include "core/FolderLock.h"
 #include "core/SemVer.h"
+#include "core/StandardStreams.h"
 #include "version.h"
+#ifdef _WIN32
 #include "zylTools/logConsoleGUI.h"
+#endif
 
 namespace {
 
@@ -28,17 +30,25 @@ namespace {
 bool sameFile(const std::filesystem::path& first, const std::filesystem::path& second) {
     std::error_code error;
     if (std::filesystem::equivalent(first, second, error)) return true;
+    // Two files that are both there and were told apart are two files; the paths are compared only when one
+    // is not there yet (a dangling link would create it) or the two could not be told apart.
+    if (!error && std::filesystem::exists(first, error) && std::filesystem::exists(second, error)) return false;
     const std::filesystem::path firstPath = std::filesystem::weakly_canonical(first, error);
     if (error) return false;
     const std::filesystem::path secondPath = std::filesystem::weakly_canonical(second, error);
     return !error && firstPath == secondPath;
 }
 
+#ifdef _WIN32
 // Statics are destroyed in the reverse order of their initialisation. Touching the record's holder
 // here, ahead of logConsole, makes the log console go first at exit and the version record after it.
 const bool recordOutlivesConsole = (core::semver::SemVer::holder(), true);
 
+// It releases at exit the console that ConsoleOutput may have attached. Elsewhere a log console would have
+// nothing to do, with no log file and no console window, and its file stream would cost every run the start
+// of the C++ streams and a locale.
 std::unique_ptr<zylTools::logConsoleGUI> logConsole;
+#endif
 
 // Adds one to counter and stamps the build date with the build clock's time.
 void raise(core::semver::VersionData& data, std::uint64_t& counter) {
@@ -49,7 +59,8 @@ void raise(core::semver::VersionData& data, std::uint64_t& counter) {
 // False, after a line on stderr, when counter cannot be raised without wrapping round to 0.
 bool raisable(std::uint64_t counter, const char* name) {
     if (counter != std::numeric_limits<std::uint64_t>::max()) return true;
-    std::cerr << "unable to raise the " << name << " number: " << counter << " is the largest it can hold" << std::endl;
+    core::semver::printError(std::string("unable to raise the ") + name + " number: " + std::to_string(counter) +
+                             " is the largest it can hold\n");
     return false;
 }
 
@@ -64,13 +75,12 @@ bool noVersionFile() {
 int VernickRun::main(int argc, char** argv) {
     // Under a file-size limit or into a closed pipe a write must fail and be reported, not kill the process.
     core::semver::AtomicFile::ignoreWriteSignals();
-    // Texts are bytes in the encoding of the user's environment, as a Windows program has its code page;
-    // numbers, dates and messages keep the "C" conventions.
-    std::setlocale(LC_CTYPE, "");
 
     ConsoleOutput::connect();
+#ifdef _WIN32
     logConsole = std::make_unique<zylTools::logConsoleGUI>("");
-    std::cout << "Zyl semVer (v " << version::fullVersion << ")" << std::endl;
+#endif
+    core::semver::printOut("Zyl semVer (v " + std::string(version::fullVersion) + ")\n");
     // The command line first, so that --help and a rejected switch answer whatever the environment holds.
     CommandLine switches;
     if (!switches.parse(argc, argv)) return -1;
@@ -78,7 +88,7 @@ int VernickRun::main(int argc, char** argv) {
     try {
         core::semver::BuildClock().now();
     } catch (const std::invalid_argument& error) {
-        std::cerr << error.what() << std::endl;
+        core::semver::printError(std::string(error.what()) + "\n");
         return -1;
     }
     core::semver::SemVer::instance();
@@ -89,6 +99,10 @@ int VernickRun::main(int argc, char** argv) {
     // would accept, without asking for a display, so that no display server can hold it up or break it.
     if (!run.needsDialog()) return run.finish();
     if (DisplayServer::reachable()) {
+        // The dialog shows and takes the texts as bytes in the encoding of the user's environment, as a Windows
+        // program has its code page; numbers, dates and messages keep the "C" conventions. Only the dialog
+        // converts texts: a run without it keeps them as bytes and need not load the environment's locale.
+        std::setlocale(LC_CTYPE, "");
         // A server that goes away ends the run with a line; until the dialog is on screen, one that stops
         // answering is no display either.
         DisplayServer::watch([&run](const char* how) { run.displayLost(how); });
@@ -99,13 +113,11 @@ int VernickRun::main(int argc, char** argv) {
     // A silent run on a file that does not load has said why in the load's own line; a hint about a display
     // is for the person who asked for the dialog.
     if (switches.silentSwitch && !noVersionFile()) return -1;
-    std::cerr << "unable to show the dialog without a display: ";
-    if (switches.silentSwitch) {
-        std::cerr << "there is no version.xml here to load; run Vernick once under a display to create it";
-    } else {
-        std::cerr << "set DISPLAY or WAYLAND_DISPLAY, or run with --silent on a version.xml that loads";
-    }
-    std::cerr << std::endl;
+    core::semver::printError(
+        std::string("unable to show the dialog without a display: ") +
+        (switches.silentSwitch ? "there is no version.xml here to load; run Vernick once under a display to create it"
+                               : "set DISPLAY or WAYLAND_DISPLAY, or run with --silent on a version.xml that loads") +
+        "\n");
     return -1;
 }
 
@@ -120,15 +132,15 @@ bool VernickRun::start() {
     try {
         folderLock = std::make_unique<core::semver::FolderLock>(core::semver::SemVer::fileName, lockPatience);
     } catch (const std::exception& error) {
-        std::cerr << "unable to lock version file: " << error.what() << std::endl;
+        core::semver::printError(std::string("unable to lock version file: ") + error.what() + "\n");
         return false;
     }
 
     auto& record = core::semver::SemVer::instance();
     if (switches.releaseSwitch && sameFile(record->headerFileName, record->fileName)) {
         // The header would be written over the record it was made from.
-        std::cerr << "unable to write header file: " << record->headerFileName << " is the same file as "
-                  << record->fileName << std::endl;
+        core::semver::printError(std::string("unable to write header file: ") + record->headerFileName +
+                                 " is the same file as " + record->fileName + "\n");
         folderLock.reset();
         return false;
     }
@@ -176,7 +188,7 @@ void VernickRun::displayLost(const char* how) {
     const int status = finished;
     if (status == notFinished) {
         // Nothing was committed: the folder's lock goes with the process, and every file stays as it was.
-        std::cerr << "unable to show the dialog: the display " << DisplayServer::name() << " " << how << std::endl;
+        core::semver::printError("unable to show the dialog: the display " + DisplayServer::name() + " " + how + "\n");
         std::_Exit(-1);
     }
     std::_Exit(status);

@@ -1,4 +1,4 @@
-// At exit the program destroys its log console before its version record, which the console may still use.
+// At exit Vernick on Windows destroys its log console before its version record, which the console may still use.
 // The order comes from the application's own static initialisation, so the test runs the real application
 // (with -h, which creates both and touches no file) and watches both go when the process exits.
 #include <gtest/gtest.h>
@@ -40,6 +40,9 @@ bool attached() {
 void release() {}
 
 }  // namespace zylTools::consoleWindow
+
+// The dialog that Vernick.exe links in; -h never reaches it.
+extern "C" int vernickDialogRun(DialogSession*, char*) { return -1; }
 
 TEST(ExitOrder, TheLogConsoleGoesBeforeTheVersionRecord) {
     core::semver::SemVer::holder() = std::make_unique<WatchedRecord>();

@@ -54,3 +54,49 @@ TEST_P(VernickRejectedTest, EndsWithStatus255AndTouchesNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, VernickRejectedTest, testing::ValuesIn(rejected),
                          [](const testing::TestParamInfo<Rejected>& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+#include <locale.h>
+
+namespace {
+
+struct ForeignSwitch {
+    const char* name;
+    const char* environment;  // LANG
+    const char* argument;
+    const char* complaint;
+};
+
+// A byte beyond ASCII is a letter or not as the environment's encoding says: é is one in ISO-8859-1 (the
+// tests' en_US), while in UTF-8 its first byte is none, nor is any such byte in the "C" locale.
+const ForeignSwitch foreignSwitches[] = {
+    {"latin1Letter", "LANG=en_US", "-\xe9", "Unknown option '\xe9'"},
+    {"utf8Letter", "LANG=C.UTF-8", "-\xc3\xa9", "Unexpected characters following option '-'."},
+    {"cLocale", "LANG=C", "-\xe9", "Unexpected characters following option '-'."},
+};
+
+class VernickForeignSwitchTest : public VernickRunTest, public testing::WithParamInterface<ForeignSwitch> {};
+
+}  // namespace
+
+TEST_P(VernickForeignSwitchTest, IsJudgedInTheEnvironmentsEncoding) {
+    const std::string locale = std::string(GetParam().environment).substr(5);
+    const locale_t available = newlocale(LC_CTYPE_MASK, locale.c_str(), nullptr);
+    if (!available) GTEST_SKIP() << locale << " is not installed";
+    freelocale(available);
+    dir.write("version.xml", testsupport::storedXml);
+    const auto untouched = testsupport::contentsOf(dir.path(), testsupport::FileTimes::compared);
+
+    testsupport::Launch launch = vernick({GetParam().argument});
+    launch.env.insert(launch.env.end(), {GetParam().environment, "LC_ALL="});
+    const testsupport::Finished finished = testsupport::runToEnd(launch);
+    EXPECT_EQ(finished.status, 255);
+    EXPECT_EQ(finished.err, usage + GetParam().complaint + "\n");
+    EXPECT_EQ(testsupport::contentsOf(dir.path(), testsupport::FileTimes::compared), untouched);
+}
+
+INSTANTIATE_TEST_SUITE_P(Environments, VernickForeignSwitchTest, testing::ValuesIn(foreignSwitches),
+                         [](const testing::TestParamInfo<ForeignSwitch>& info) {
+                             return std::string(info.param.name);
+                         });
+#endif
