@@ -27,8 +27,11 @@
 #     too). When the committed file changes, the copy takes its bytes and keeps the larger of the
 #     two build numbers, so the count never goes back. <target>_save_version writes the copy's
 #     number into the committed file.
-#   COUNTER SOURCE: the tool raises the committed file itself, under its lock, so the count travels
-#     with the repository and build trees of one source tree share it.
+#   COUNTER SOURCE: the committed file counts, so the count travels with the repository and build
+#     trees of one source tree share it. In its turn (a lock file beside the committed file), the
+#     step brings the working copy to the committed file's bytes with the larger number, the tool
+#     raises it, and the committed file takes the number's digits and no other byte, in one rename.
+#     On a Windows host the tool raises the committed file itself.
 include_guard(GLOBAL)
 
 # The functions keep the policies they are written for, whatever the calling project's minimum
