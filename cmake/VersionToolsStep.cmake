@@ -8,7 +8,8 @@
 #         With NUMBER, WORK is first SEED, the committed file, with that build number, which the tool
 #         raises by one.
 #         cmake -DACTION=run -DFORMAT= -DTOOL= -DFOLDER= -DHEADER= -DWORK= -DNAME= -DSEED= [-DNUMBER=]
-#               [-DMASKED= -DSTAMP= [-DCOUNTER=SOURCE]] [-DFRESH= -DRAISED=] -P VersionToolsStep.cmake
+#               [-DMASKED= -DSTAMP= [-DCOUNTER=SOURCE]] [-DFRESH= -DRAISED=]
+#               -P VersionToolsStep.cmake
 #         With COUNTER=SOURCE, the raise is counted in SEED (see count). With MASKED (COUNTER SOURCE),
 #         it then watches SEED as this tree's own (see watch), and touches FOLDER/HEADER after it. With FRESH, a header that the first action has just made
 #         stands (FRESH is removed instead); RAISED is touched.
