@@ -92,9 +92,10 @@ expect_equal "builds at once: files in the source tree" \
 # A lock held on a committed file, classic (lockf, as CMake's file(LOCK) takes) or open file
 # description (as the tools take): the step waits until it is let go, then raises once.
 # NAME|LOCK FILE|PYTHON LOCK
+ofd="fcntl.fcntl(f, fcntl.F_OFD_SETLK, struct.pack('hhqqi', fcntl.F_WRLCK, 0, 0, 0, 0))"
 holders=(
   "lockf on product.conf|product.conf|fcntl.lockf(f, fcntl.LOCK_EX)"
-  "OFD lock on product.xml|product.xml|fcntl.fcntl(f, fcntl.F_OFD_SETLK, struct.pack('hhqqi', fcntl.F_WRLCK, 0, 0, 0, 0))"
+  "OFD lock on product.xml|product.xml|$ofd"
 )
 number=62
 for case in "${holders[@]}"; do
