@@ -11,8 +11,9 @@
 #               [-DMASKED= -DSTAMP= [-DCOUNTER=SOURCE]] [-DFRESH= -DRAISED=]
 #               -P VersionToolsStep.cmake
 #         With COUNTER=SOURCE, the raise is counted in SEED (see count). With MASKED (COUNTER SOURCE),
-#         it then watches SEED as this tree's own (see watch), and touches FOLDER/HEADER after it. With FRESH, a header that the first action has just made
-#         stands (FRESH is removed instead); RAISED is touched.
+#         it then watches SEED as this tree's own (see watch), and touches FOLDER/HEADER after it.
+#         With FRESH, a header that the first action has just made stands (FRESH is removed
+#         instead); RAISED is touched.
 #   first: when FOLDER/HEADER is missing, runs as run does (after the take, which the build orders
 #         first), and touches FRESH; touches MADE.
 #   watch: touches STAMP when SEED has changed in more than its build number since MASKED was written.

@@ -61,7 +61,7 @@ done
 build "$src-build1" "first build"
 expect_counted "first build" 42
 expect_equal "first build: what one prints" "1.3.2.0 build 42|1.3.2 b42" "$("$src-build1/one")"
-expect_equal "first build: modes" "640 640" "$(stat -c %a "$src/counters/product.conf" "$src/counters/product.xml" | xargs)"
+expect_equal "first build: modes" "640 640" "$(stat -c %a "$src"/counters/product.{conf,xml} | xargs)"
 for file in product.conf product.xml; do
   [[ -L $src/$file ]] || fail "first build: $file is no longer a link"
 done
