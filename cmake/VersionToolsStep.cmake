@@ -44,9 +44,12 @@ function(take_bytes file bytes)
     number_greater("${reached}" "${committed}" ahead)
     if(ahead)
       replace_number("${bytes}" "${reached}" bytes)
+      write_whole("${WORK}" "${bytes}")
+      return()
     endif()
   endif()
-  write_whole("${WORK}" "${bytes}")
+  # The committed file's bytes as they are: a copy, which costs no conversion.
+  configure_file("${file}" "${WORK}" COPYONLY NO_SOURCE_PERMISSIONS)
 endfunction()
 
 # take: the working copy takes the committed file's bytes, unless it has them, and keeps the larger
