@@ -55,8 +55,10 @@ chmod 640 "$src/counters"/product.{conf,xml}
 ln -s counters/product.conf "$src/product.conf"
 ln -s counters/product.xml "$src/product.xml"
 
-for tree in 1 2; do
-  configure_consumer "$src" "$src-build$tree" Ninja "$prefix" -DCOUNTER=SOURCE
+for tree in 1 2 3 4; do
+  generator=Ninja
+  ((tree > 2)) && generator="Unix Makefiles"
+  configure_consumer "$src" "$src-build$tree" "$generator" "$prefix" -DCOUNTER=SOURCE
 done
 build "$src-build1" "first build"
 expect_counted "first build" 42
@@ -66,26 +68,40 @@ for file in product.conf product.xml; do
   [[ -L $src/$file ]] || fail "first build: $file is no longer a link"
 done
 
-# Two trees at once, ten builds each, each after a change of the source: every build raises once.
-# The numbers that the steps print are each handed out once, and the committed files hold the last.
-for tree in 1 2; do
-  (
-    for round in $(seq 10); do
-      echo "// tree $tree, round $round" >>"$src/program.cpp"
-      build "$src-build$tree" "tree $tree, round $round"
-      cat "$src-build$tree.log" >>"$scratch/tree$tree.lines"
-    done
-  ) &
-  pids+=($!)
+# build_at_once ROUNDS TREE...: the trees build at once, ROUNDS builds each, each after a change of
+# the source, so that every build raises once; their logs go to TREE.lines.
+build_at_once() {
+  local rounds=$1 tree pid pids=()
+  shift
+  for tree in "$@"; do
+    (
+      for round in $(seq "$rounds"); do
+        echo "// tree $tree, round $round" >>"$src/program.cpp"
+        build "$src-build$tree" "tree $tree, round $round"
+        cat "$src-build$tree.log" >>"$scratch/tree$tree.lines"
+      done
+    ) &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" || fail "builds at once: a build failed"
+  done
+}
+
+# Two trees at once, ten builds each, with each generator: the numbers that the steps print are
+# each handed out once, and the committed files hold the last.
+number=42
+for trees in "1 2" "3 4"; do
+  build_at_once 10 $trees
+  for header in appVersion.h version.h; do
+    numbers=$(for tree in $trees; do cat "$scratch/tree$tree.lines"; done |
+      sed -n "s#^one-version/$header: build ##p" | sort -n | xargs)
+    expect_equal "trees $trees at once: the numbers of $header" "$(seq $((number + 1)) $((number + 20)) | xargs)" \
+      "$numbers"
+  done
+  number=$((number + 20))
+  expect_counted "trees $trees at once" "$number"
 done
-for pid in "${pids[@]}"; do
-  wait "$pid" || fail "builds at once: a build failed"
-done
-for header in appVersion.h version.h; do
-  numbers=$(sed -n "s#^one-version/$header: build ##p" "$scratch"/tree{1,2}.lines | sort -n | xargs)
-  expect_equal "builds at once: the numbers of $header" "$(seq 43 62 | xargs)" "$numbers"
-done
-expect_counted "builds at once" 62
 expect_equal "builds at once: files in the source tree" \
   "$(printf '%s\n' CMakeLists.txt counters/product.conf counters/product.xml program.cpp)" "$(file_list "$src")"
 
@@ -97,7 +113,6 @@ holders=(
   "lockf on product.conf|product.conf|fcntl.lockf(f, fcntl.LOCK_EX)"
   "OFD lock on product.xml|product.xml|$ofd"
 )
-number=62
 for case in "${holders[@]}"; do
   IFS='|' read -r name file lock <<<"$case"
   held=$scratch/held-$file let_go=$scratch/let-go-$file
@@ -159,4 +174,36 @@ if [[ $(id -u) != 0 ]]; then
   cmp "$scratch/product.conf.kept" "$src/counters/product.conf" || fail "the unwritable product.conf changed"
   chmod 640 "$src/counters/product.conf"
 fi
+# Buildmark run by hand on the committed file, again and again, while two trees build at once: each
+# number is handed out once, by a build or by a run, and none is lost. A run that finds the file
+# replaced under its lock fails, and hands out nothing.
+# committed_number: the first build number of product.conf.
+committed_number() {
+  sed -n '/^buildNumber = /{s///;s/\r$//;p;q}' "$src/counters/product.conf"
+}
+start=$(committed_number)
+rm -f "$scratch"/tree{1,2}.lines
+mkdir -p "$scratch/by-hand"
+(
+  cd "$scratch/by-hand"
+  for _ in $(seq 30); do
+    if "$prefix/bin/Buildmark" -i -f "$src/product.conf" -o by-hand.h >/dev/null 2>>errors; then
+      # The header's line ends are the configuration's, CR LF.
+      sed -n 's/^#define BUILD_NUMBER *\([0-9]*\).*/\1/p' by-hand.h >>numbers
+    fi
+    sleep 0.3
+  done
+) &
+hand=$!
+build_at_once 10 1 2
+wait "$hand" || fail "runs by hand at once with builds: a run failed to start"
+if grep -v "another run replaced it meanwhile" "$scratch/by-hand/errors"; then
+  fail "runs by hand at once with builds: a run failed for another reason"
+fi
+numbers=$({ sed -n "s#^one-version/appVersion.h: build ##p" "$scratch"/tree{1,2}.lines
+  cat "$scratch/by-hand/numbers"; } | sort -n)
+count=$(wc -l <<<"$numbers")
+expect_equal "runs by hand at once with builds: the numbers handed out" \
+  "$(seq $((start + 1)) $((start + count)) | xargs)" "$(xargs <<<"$numbers")"
+expect_equal "runs by hand at once with builds: the committed number" "$((start + count))" "$(committed_number)"
 echo "shared counter: OK"
