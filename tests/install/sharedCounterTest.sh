@@ -2,9 +2,10 @@
 # COUNTER SOURCE as users meet it, with the installed functions on tests/install/numbers: the
 # committed files (a BOM, CR LF line ends, comments, another section, an XML declaration) change in
 # their build numbers' digits and in no other byte, keep their mode, and a committed link stays a
-# link to the file it names; two build trees building at once, again and again, hand out each
-# number once and lose none; a lock held on a committed file (as a tool run by hand holds it) makes
-# the step wait, then go on; a failed step leaves nothing behind.
+# link to the file it names; two build trees building at once, again and again, with either
+# generator, hand out each number once and lose none, as they do while Buildmark is run by hand on
+# the committed file; a lock held on a committed file (as a tool run by hand holds it) makes the
+# step wait, then go on; a failed step leaves nothing behind.
 #   sharedCounterTest.sh SCRATCH SOURCE_ROOT BUILD_DIR CONFIG CXX
 source "$(dirname "$0")/common.sh"
 
