@@ -5,6 +5,12 @@
 # Where each format keeps its build number: Buildmark's "buildNumber = 41" line, Vernick's
 # "<build>41</build>" element (whose name "<build>" no other element starts with); the first one
 # counts. The pattern ends in the number's digits.
+# Failures go through fail(), which the step defines to let go of its lock first.
+if(NOT COMMAND fail)
+  function(fail text)
+    message(FATAL_ERROR "${text}")
+  endfunction()
+endif()
 set(blanks "((20|09) )*")
 set(digits "(3[0-9] )*")
 # Each raise stamps the build date as well: Buildmark's "buildDate = " line up to its end, Vernick's
@@ -45,7 +51,7 @@ endfunction()
 # 0, and the count would go back.
 function(require_number file bytes)
   if(NOT bytes MATCHES "${number_pattern}" OR NOT CMAKE_MATCH_0 MATCHES "3[0-9] $")
-    message(FATAL_ERROR "${file} holds no build number that can be read; nothing was changed")
+    fail("${file} holds no build number that can be read; nothing was changed")
   endif()
 endfunction()
 
@@ -73,11 +79,12 @@ function(replace_number bytes number out)
   set(${out} "${before}${lead}${number}${after}" PARENT_SCOPE)
 endfunction()
 
-# Replaces file with bytes in one rename, so that no reader sees it half-written.
+# Replaces file with bytes in one rename, so that no reader sees it half-written. An existing file keeps
+# its mode: the temporary starts as its copy.
 function(write_whole file bytes)
   # A CMake string holds no NUL.
   if(bytes MATCHES "(^| )00 ")
-    message(FATAL_ERROR "${file} would hold a NUL byte, which cannot be written; nothing was changed")
+    fail("${file} would hold a NUL byte, which cannot be written; nothing was changed")
   endif()
   string(REGEX MATCHALL "[0-9a-f][0-9a-f]" hex "${bytes}")
   set(codes)
@@ -90,6 +97,10 @@ function(write_whole file bytes)
     string(ASCII ${codes} content)
   endif()
   set(temporary "${file}.versiontools.tmp")
+  file(REMOVE "${temporary}")
+  if(EXISTS "${file}")
+    configure_file("${file}" "${temporary}" COPYONLY)
+  endif()
   file(WRITE "${temporary}" "${content}")
   file(RENAME "${temporary}" "${file}")
 endfunction()

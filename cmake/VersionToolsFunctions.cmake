@@ -27,8 +27,11 @@
 #     too). When the committed file changes, the copy takes its bytes and keeps the larger of the
 #     two build numbers, so the count never goes back. <target>_save_version writes the copy's
 #     number into the committed file.
-#   COUNTER SOURCE: the tool raises the committed file itself, under its lock, so the count travels
-#     with the repository and build trees of one source tree share it.
+#   COUNTER SOURCE: the committed file counts, so the count travels with the repository and build
+#     trees of one source tree share it. In its turn (a lock file beside the committed file), the
+#     step brings the working copy to the committed file's bytes with the larger number, the tool
+#     raises it, and the committed file takes the number's digits and no other byte, in one rename.
+#     On a Windows host the tool raises the committed file itself.
 include_guard(GLOBAL)
 
 # The functions keep the policies they are written for, whatever the calling project's minimum
@@ -51,7 +54,8 @@ function(buildmark_version_header target)
     message(FATAL_ERROR "buildmark_version_header: HEADER is a file name, not a path: ${arg_HEADER}")
   endif()
   get_filename_component(work "${arg_CONFIG}" NAME)
-  # Buildmark takes the file's path (<WORK>), so with COUNTER SOURCE it works on the committed file.
+  # Buildmark takes the file's path (<WORK>): the working copy's, or on a Windows host with
+  # COUNTER SOURCE, the committed file's.
   _versiontools_add_step(
     FUNCTION buildmark_version_header TARGET ${target} TARGETS ${arg_TARGETS}
     TOOL VersionTools::Buildmark FORMAT conf LARGEST 2147483647
@@ -68,8 +72,9 @@ function(vernick_version_header target)
   if(NOT arg_VERSION_XML)
     set(arg_VERSION_XML version.xml)
   endif()
-  # Vernick's file names are fixed: it works on version.xml in its working folder, which with
-  # COUNTER SOURCE is a link to the committed file. The step gives it --silent --release.
+  # Vernick's file names are fixed: it works on version.xml in its working folder, which on a
+  # Windows host with COUNTER SOURCE is a link to the committed file. The step gives it --silent
+  # --release.
   _versiontools_add_step(
     FUNCTION vernick_version_header TARGET ${target} TARGETS ${arg_TARGETS}
     TOOL VersionTools::Vernick FORMAT xml LARGEST 18446744073709551615
@@ -290,8 +295,8 @@ function(_versiontools_add_step)
 endfunction()
 
 # Readies the header's folder for a step of <mode>: each mode clears the marks of the others, so
-# that a change of mode makes the step run again. A tool that <takes_path> works on the committed
-# file itself with COUNTER SOURCE.
+# that a change of mode makes the step run again. On a Windows host, with COUNTER SOURCE, the tool
+# works on the committed file itself: a tool that <takes_path> is given its path, Vernick a link.
 function(_versiontools_prepare_folder folder work mode seed number takes_path)
   set(marks "${folder}/committed/${work}")
   file(MAKE_DIRECTORY "${folder}/committed")
@@ -305,9 +310,9 @@ function(_versiontools_prepare_folder folder work mode seed number takes_path)
   else()
     file(REMOVE "${marks}.number" "${marks}.masked" "${marks}.watched")
   endif()
-  if(mode STREQUAL "SOURCE" AND takes_path)
+  if(mode STREQUAL "SOURCE" AND CMAKE_HOST_WIN32 AND takes_path)
     file(REMOVE "${folder}/${work}")
-  elseif(mode STREQUAL "SOURCE")
+  elseif(mode STREQUAL "SOURCE" AND CMAKE_HOST_WIN32)
     # Vernick locks the folder of the file it writes, so runs from every build tree follow one another.
     file(CREATE_LINK "${seed}" "${folder}/${work}" SYMBOLIC)
   elseif(IS_SYMLINK "${folder}/${work}")

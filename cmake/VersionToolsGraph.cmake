@@ -29,7 +29,7 @@ function(_versiontools_add_rule name folders)
   set(script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VersionToolsStep.cmake")
   set(marks "${folder}/committed")
   set(work "${folder}/${WORK}")
-  if(mode STREQUAL "SOURCE" AND "<WORK>" IN_LIST TOOL_ARGUMENTS)
+  if(mode STREQUAL "SOURCE" AND CMAKE_HOST_WIN32 AND "<WORK>" IN_LIST TOOL_ARGUMENTS)
     set(work "${seed}")
   endif()
   set(stamp "${marks}/${WORK}.stamp")
@@ -52,6 +52,9 @@ function(_versiontools_add_rule name folders)
     set(stamp "${marks}/${WORK}.watched")
     set(inputs "${stamp}")
     set(mode_arguments "-DMASKED=${marks}/${WORK}.masked" "-DSTAMP=${stamp}")
+    if(NOT CMAKE_HOST_WIN32)
+      list(APPEND mode_arguments -DCOUNTER=SOURCE)
+    endif()
     add_custom_command(OUTPUT "${stamp}" BYPRODUCTS "${marks}/${WORK}.masked"
       COMMAND "${CMAKE_COMMAND}" -DACTION=watch -DFORMAT=${FORMAT} "-DSEED=${seed}" ${mode_arguments} -P "${script}"
       DEPENDS "${seed}" "${script}"

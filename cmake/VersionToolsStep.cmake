@@ -8,10 +8,12 @@
 #         With NUMBER, WORK is first SEED, the committed file, with that build number, which the tool
 #         raises by one.
 #         cmake -DACTION=run -DFORMAT= -DTOOL= -DFOLDER= -DHEADER= -DWORK= -DNAME= -DSEED= [-DNUMBER=]
-#               [-DMASKED= -DSTAMP=] [-DFRESH= -DRAISED=] -P VersionToolsStep.cmake
-#         With MASKED (COUNTER SOURCE), it then watches SEED as this tree's own (see watch), and
-#         touches FOLDER/HEADER after it. With FRESH, a header that the first action has just made
-#         stands (FRESH is removed instead); RAISED is touched.
+#               [-DMASKED= -DSTAMP= [-DCOUNTER=SOURCE]] [-DFRESH= -DRAISED=]
+#               -P VersionToolsStep.cmake
+#         With COUNTER=SOURCE, the raise is counted in SEED (see count). With MASKED (COUNTER SOURCE),
+#         it then watches SEED as this tree's own (see watch), and touches FOLDER/HEADER after it.
+#         With FRESH, a header that the first action has just made stands (FRESH is removed
+#         instead); RAISED is touched.
 #   first: when FOLDER/HEADER is missing, runs as run does (after the take, which the build orders
 #         first), and touches FRESH; touches MADE.
 #   watch: touches STAMP when SEED has changed in more than its build number since MASKED was written.
@@ -21,7 +23,34 @@
 #         cmake -DACTION=save -DFORMAT= -DSEED= -DWORK= -DTAKEN= -DSTAMP= -P VersionToolsStep.cmake
 cmake_minimum_required(VERSION 3.20)
 
+# The step's failures. A build that holds the lock of a committed counter removes the lock's file first,
+# so that none is left beside the committed file.
+function(fail text)
+  get_property(held GLOBAL PROPERTY VERSIONTOOLS_HELD)
+  if(held)
+    file(REMOVE "${held}")
+  endif()
+  message(FATAL_ERROR "${text}")
+endfunction()
+
 include("${CMAKE_CURRENT_LIST_DIR}/VersionToolsBytes.cmake")
+
+# The working copy WORK takes bytes, the committed file's, and keeps the larger of the two build numbers.
+function(take_bytes file bytes)
+  committed_number("${file}" "${bytes}" committed)
+  if(EXISTS "${WORK}")
+    read_bytes("${WORK}" work_content)
+    read_number("${work_content}" reached)
+    number_greater("${reached}" "${committed}" ahead)
+    if(ahead)
+      replace_number("${bytes}" "${reached}" bytes)
+      write_whole("${WORK}" "${bytes}")
+      return()
+    endif()
+  endif()
+  # The committed file's bytes as they are: a copy, which costs no conversion.
+  configure_file("${file}" "${WORK}" COPYONLY NO_SOURCE_PERMISSIONS)
+endfunction()
 
 # take: the working copy takes the committed file's bytes, unless it has them, and keeps the larger
 # build number.
@@ -35,16 +64,7 @@ function(take)
     endif()
   endif()
   read_bytes("${SEED}" content)
-  committed_number("${SEED}" "${content}" committed)
-  if(EXISTS "${WORK}")
-    read_bytes("${WORK}" work_content)
-    read_number("${work_content}" reached)
-    number_greater("${reached}" "${committed}" ahead)
-    if(ahead)
-      replace_number("${content}" "${reached}" content)
-    endif()
-  endif()
-  write_whole("${WORK}" "${content}")
+  take_bytes("${SEED}" "${content}")
   configure_file("${SEED}" "${TAKEN}" COPYONLY NO_SOURCE_PERMISSIONS)
   file(TOUCH "${STAMP}")
 endfunction()
@@ -81,7 +101,7 @@ function(run_tool)
     list(GET TOOL 0 program)
     string(STRIP "${output}" output)
     message("${output}")
-    message(FATAL_ERROR "${NAME} was not made from ${SEED}: ${program} failed with status ${status}")
+    fail("${NAME} was not made from ${SEED}: ${program} failed with status ${status}")
   endif()
 endfunction()
 
@@ -109,12 +129,144 @@ function(run_numbered)
   set(number "${number}" PARENT_SCOPE)
 endfunction()
 
+# COUNTER SOURCE: the build trees of one source tree count in its committed file in turn. CMake's
+# file(LOCK) empties the file it locks, so a build cannot lock the committed file as the tools do: it
+# holds the lock of a file beside it, which is there only while a build holds it, and waits while another
+# process (a tool run by hand) locks the committed file itself, as /proc/locks shows.
+string(TIMESTAMP started "%s")
+set(patience 60)
+
+# Waits a moment before the next look, or fails with text once the step has waited patience seconds.
+function(wait_or_fail text)
+  string(TIMESTAMP now "%s")
+  math(EXPR waited "${now} - ${started}")
+  if(waited GREATER_EQUAL patience)
+    fail("${text}")
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 0.05)
+endfunction()
+
+# Whether this process's lock is on the file that lock names now: a holder removes it before it lets go,
+# and a build that opened it before then has locked a file that is gone ("(deleted)" in /proc).
+function(holds_named lock out)
+  set(${out} TRUE PARENT_SCOPE)
+  if(NOT IS_DIRECTORY /proc/self/fd)
+    return()
+  endif()
+  file(GLOB descriptors /proc/self/fd/*)
+  foreach(descriptor IN LISTS descriptors)
+    if(IS_SYMLINK "${descriptor}")
+      file(READ_SYMLINK "${descriptor}" opened)
+      if(opened STREQUAL lock)
+        return()
+      endif()
+    endif()
+  endforeach()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
+# Takes the lock of the counter file, polled afresh, so that a lock file made anew is the one locked.
+function(lock_counter file lock)
+  while(TRUE)
+    file(LOCK "${lock}" GUARD PROCESS TIMEOUT 0 RESULT_VARIABLE result)
+    if(result STREQUAL "0")
+      holds_named("${lock}" named)
+      if(named)
+        set_property(GLOBAL PROPERTY VERSIONTOOLS_HELD "${lock}")
+        return()
+      endif()
+      # Its release makes the file anew, which the next try locks.
+      file(LOCK "${lock}" RELEASE)
+    elseif(NOT result STREQUAL "Timeout reached")
+      fail("${file} cannot be counted in: ${lock} cannot be locked: ${result}")
+    endif()
+    wait_or_fail("${file}: another build has held ${lock} for ${patience} seconds; nothing was changed")
+  endwhile()
+endfunction()
+
+# Waits while another process locks file: a tool run by hand locks the committed file for its whole run.
+function(wait_for_others file)
+  if(NOT EXISTS /proc/locks)
+    return()
+  endif()
+  while(TRUE)
+    execute_process(COMMAND stat -L -c "%d %i" "${file}" OUTPUT_VARIABLE id RESULT_VARIABLE status
+                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(NOT status EQUAL 0)
+      return()
+    endif()
+    string(REPLACE " " ";" id "${id}")
+    list(GET id 0 device)
+    list(GET id 1 inode)
+    # /proc/locks names a file major:minor:inode, the device's numbers in hex of two digits at least.
+    math(EXPR major "((${device} >> 8) & 0xfff) | ((${device} >> 32) & ~0xfff)" OUTPUT_FORMAT HEXADECIMAL)
+    math(EXPR minor "(${device} & 0xff) | ((${device} >> 12) & ~0xff)" OUTPUT_FORMAT HEXADECIMAL)
+    string(REGEX REPLACE "^0x(.)$" "0\\1" major "${major}")
+    string(REGEX REPLACE "^0x(.)$" "0\\1" minor "${minor}")
+    string(REGEX REPLACE "^0x" "" major "${major}")
+    string(REGEX REPLACE "^0x" "" minor "${minor}")
+    file(READ /proc/locks locks)
+    string(FIND "${locks}" " ${major}:${minor}:${inode} " found)
+    if(found EQUAL -1)
+      return()
+    endif()
+    wait_or_fail("${file} has been locked by another process for ${patience} seconds (a tool run by hand?); "
+                 "nothing was changed")
+  endwhile()
+endfunction()
+
+# A committed counter that this user may not write fails before the tool runs: a rename would replace it
+# all the same.
+function(require_writable file)
+  get_filename_component(folder "${file}" DIRECTORY)
+  execute_process(COMMAND test -w "${file}" -a -w "${folder}" RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    fail("${file} cannot be written by this user, or its folder cannot; nothing was changed")
+  endif()
+endfunction()
+
+# raise with COUNTER SOURCE, under the counter's lock: the working copy takes the committed file's bytes
+# with the larger of the two build numbers, the tool raises it, and the committed file takes the raised
+# number, its digits and nothing else, in one rename: the last act under the lock, so that the next build
+# reads the finished file. A committed link is written through to its target.
+function(count)
+  get_filename_component(file "${SEED}" REALPATH)
+  require_writable("${file}")
+  get_filename_component(folder "${file}" DIRECTORY)
+  get_filename_component(name "${file}" NAME)
+  lock_counter("${file}" "${folder}/.${name}.versiontools.lock")
+  get_property(lock GLOBAL PROPERTY VERSIONTOOLS_HELD)
+  while(TRUE)
+    wait_for_others("${file}")
+    read_bytes("${file}" content)
+    take_bytes("${file}" "${content}")
+    run_tool()
+    read_bytes("${WORK}" raised)
+    read_number("${raised}" number)
+    replace_number("${content}" "${number}" counted)
+    # A run by hand that changed the file meanwhile: the count goes on from its number.
+    wait_for_others("${file}")
+    read_bytes("${file}" now)
+    if(now STREQUAL content)
+      break()
+    endif()
+  endwhile()
+  write_whole("${file}" "${counted}")
+  # Removed while held; the lock goes with the process (file(LOCK RELEASE) would make the file anew).
+  file(REMOVE "${lock}")
+  set_property(GLOBAL PROPERTY VERSIONTOOLS_HELD "")
+  set(number "${number}" PARENT_SCOPE)
+endfunction()
+
 # run: raises the number, makes the header and prints its one line.
 function(raise)
   if(DEFINED NUMBER)
     run_numbered()
+  elseif(COUNTER STREQUAL "SOURCE")
+    count()
   else()
-    # With COUNTER SOURCE, WORK is the committed file (or a link to it), which the tool would rewrite.
+    # On a Windows host, with COUNTER SOURCE, WORK is the committed file (or a link to it), which the tool
+    # rewrites itself.
     get_filename_component(file "${WORK}" REALPATH)
     read_bytes("${file}" content)
     require_number("${file}" "${content}")

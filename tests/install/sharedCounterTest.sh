@@ -1,0 +1,210 @@
+#!/usr/bin/env bash
+# COUNTER SOURCE as users meet it, with the installed functions on tests/install/numbers: the
+# committed files (a BOM, CR LF line ends, comments, another section, an XML declaration) change in
+# their build numbers' digits and in no other byte, keep their mode, and a committed link stays a
+# link to the file it names; two build trees building at once, again and again, with either
+# generator, hand out each number once and lose none, as they do while Buildmark is run by hand on
+# the committed file; a lock held on a committed file (as a tool run by hand holds it) makes the
+# step wait, then go on; a failed step leaves nothing behind.
+#   sharedCounterTest.sh SCRATCH SOURCE_ROOT BUILD_DIR CONFIG CXX
+source "$(dirname "$0")/common.sh"
+
+prefix=$scratch/prefix
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+give_vernick_a_display_if_needed "$prefix/bin/Vernick"
+fixture=$source_root/tests/install/numbers
+
+# build BUILD WHAT: builds, its output in BUILD.log.
+build() {
+  cmake --build "$1" -j "$VT_JOBS" >"$1.log" 2>&1 || { cat "$1.log"; fail "$2: build"; }
+}
+
+# expected NUMBER ORIGINAL: ORIGINAL's bytes with the first build number's digits NUMBER.
+expected() {
+  case $2 in
+    *.conf) sed "0,/^buildNumber = [0-9]*\r\$/s//buildNumber = $1\r/" "$2" ;;
+    *) sed "0,/<build>[0-9]*</s//<build>$1</" "$2" ;;
+  esac
+}
+
+# expect_counted WHAT NUMBER: both committed files are the originals with NUMBER, byte for byte.
+expect_counted() {
+  local file
+  for file in product.conf product.xml; do
+    expected "$2" "$scratch/$file" >"$scratch/$file.expected"
+    cmp "$scratch/$file.expected" "$src/counters/$file" || fail "$1: $file is not the original with build $2"
+  done
+}
+
+# The committed files, dressed as users' files are, with CR LF line ends: product.conf a link into
+# counters/, where product.xml is too, and a mode of their own.
+src=$scratch/source
+mkdir -p "$src/counters"
+cp "$fixture"/{CMakeLists.txt,program.cpp} "$src/"
+{
+  printf '\xef\xbb\xbf; The product'"'"'s version: raised by every build\n'
+  cat "$fixture/product.conf"
+  printf '\n[other]\n; not counted\nbuildNumber = 007\n'
+} | sed 's/$/\r/' >"$scratch/product.conf"
+{
+  printf '\xef\xbb\xbf<?xml version="1.0" encoding="UTF-8"?>\n<!-- The product'"'"'s version -->\n'
+  sed 's#</Zyl_semver>#    <Other note="kept"/>\n</Zyl_semver>#' "$fixture/product.xml"
+  printf '<!-- <build>7</build> -->\n'
+} | sed 's/$/\r/' >"$scratch/product.xml"
+cp "$scratch"/product.{conf,xml} "$src/counters/"
+chmod 640 "$src/counters"/product.{conf,xml}
+ln -s counters/product.conf "$src/product.conf"
+ln -s counters/product.xml "$src/product.xml"
+
+for tree in 1 2 3 4; do
+  generator=Ninja
+  ((tree > 2)) && generator="Unix Makefiles"
+  configure_consumer "$src" "$src-build$tree" "$generator" "$prefix" -DCOUNTER=SOURCE
+done
+build "$src-build1" "first build"
+expect_counted "first build" 42
+expect_equal "first build: what one prints" "1.3.2.0 build 42|1.3.2 b42" "$("$src-build1/one")"
+expect_equal "first build: modes" "640 640" "$(stat -c %a "$src"/counters/product.{conf,xml} | xargs)"
+for file in product.conf product.xml; do
+  [[ -L $src/$file ]] || fail "first build: $file is no longer a link"
+done
+
+# build_at_once ROUNDS TREE...: the trees build at once, ROUNDS builds each, each after a change of
+# the source, so that every build raises once; their logs go to TREE.lines.
+build_at_once() {
+  local rounds=$1 tree pid pids=()
+  shift
+  for tree in "$@"; do
+    (
+      for round in $(seq "$rounds"); do
+        echo "// tree $tree, round $round" >>"$src/program.cpp"
+        build "$src-build$tree" "tree $tree, round $round"
+        cat "$src-build$tree.log" >>"$scratch/tree$tree.lines"
+      done
+    ) &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" || fail "builds at once: a build failed"
+  done
+}
+
+# Two trees at once, ten builds each, with each generator: the numbers that the steps print are
+# each handed out once, and the committed files hold the last.
+number=42
+for trees in "1 2" "3 4"; do
+  build_at_once 10 $trees
+  for header in appVersion.h version.h; do
+    numbers=$(for tree in $trees; do cat "$scratch/tree$tree.lines"; done |
+      sed -n "s#^one-version/$header: build ##p" | sort -n | xargs)
+    expect_equal "trees $trees at once: the numbers of $header" "$(seq $((number + 1)) $((number + 20)) | xargs)" \
+      "$numbers"
+  done
+  number=$((number + 20))
+  expect_counted "trees $trees at once" "$number"
+done
+expect_equal "builds at once: files in the source tree" \
+  "$(printf '%s\n' CMakeLists.txt counters/product.conf counters/product.xml program.cpp)" "$(file_list "$src")"
+
+# A lock held on a committed file, classic (lockf, as CMake's file(LOCK) takes) or open file
+# description (as the tools take): the step waits until it is let go, then raises once.
+# NAME|LOCK FILE|PYTHON LOCK
+ofd="fcntl.fcntl(f, fcntl.F_OFD_SETLK, struct.pack('hhqqi', fcntl.F_WRLCK, 0, 0, 0, 0))"
+holders=(
+  "lockf on product.conf|product.conf|fcntl.lockf(f, fcntl.LOCK_EX)"
+  "OFD lock on product.xml|product.xml|$ofd"
+)
+for case in "${holders[@]}"; do
+  IFS='|' read -r name file lock <<<"$case"
+  held=$scratch/held-$file let_go=$scratch/let-go-$file
+  # The holder takes the lock, says so, and lets it go once let_go exists (or the test is long gone).
+  python3 -c "import fcntl, os, struct, sys, time
+f = open(sys.argv[1], 'r+')
+$lock
+open(sys.argv[2], 'w').close()
+end = time.monotonic() + 300
+while not os.path.exists(sys.argv[3]) and time.monotonic() < end:
+    time.sleep(0.05)" "$src/counters/$file" "$held" "$let_go" >/dev/null 2>&1 &
+  holder=$!
+  for _ in $(seq 300); do
+    [[ -e $held ]] && break
+    sleep 0.1
+  done
+  [[ -e $held ]] || fail "$name: the holder did not take its lock"
+  echo "// $name" >>"$src/program.cpp"
+  cmake --build "$src-build1" -j "$VT_JOBS" >"$src-build1.log" 2>&1 &
+  builder=$!
+  # The build waits in its turn, which the lock file beside the committed file shows.
+  for _ in $(seq 600); do
+    [[ -e $src/counters/.$file.versiontools.lock ]] && break
+    sleep 0.1
+  done
+  [[ -e $src/counters/.$file.versiontools.lock ]] || fail "$name: the build did not take its turn"
+  sleep 1
+  kill -0 "$builder" 2>/dev/null || fail "$name: the build did not wait for the lock"
+  expected "$number" "$scratch/$file" | cmp - "$src/counters/$file" || fail "$name: $file changed while held"
+  touch "$let_go"
+  wait "$holder"
+  wait "$builder" || { cat "$src-build1.log"; fail "$name: the build failed after the lock was let go"; }
+  number=$((number + 1))
+  expect_counted "$name, let go" "$number"
+done
+
+# A failing tool leaves the committed files, and no lock file, behind.
+sed -i 's/^majorVersion = 1\r$/majorVersion = x\r/' "$src/counters/product.conf"
+cp "$src/counters/product.conf" "$scratch/product.conf.broken"
+echo "// broken" >>"$src/program.cpp"
+if cmake --build "$src-build2" >"$src-build2.log" 2>&1; then
+  fail "a configuration that Buildmark cannot read built"
+fi
+grep -q "appVersion.h was not made from" "$src-build2.log" || { cat "$src-build2.log"; fail "no failure line"; }
+cmp "$scratch/product.conf.broken" "$src/counters/product.conf" || fail "the failed step changed product.conf"
+expect_equal "after a failure: files in the source tree" \
+  "$(printf '%s\n' CMakeLists.txt counters/product.conf counters/product.xml program.cpp)" "$(file_list "$src")"
+sed -i 's/^majorVersion = x\r$/majorVersion = 1\r/' "$src/counters/product.conf"
+
+# A committed file that the user may not write fails the step before the tool runs (root writes any).
+if [[ $(id -u) != 0 ]]; then
+  chmod a-w "$src/counters/product.conf"
+  cp "$src/counters/product.conf" "$scratch/product.conf.kept"
+  if cmake --build "$src-build2" >"$src-build2.log" 2>&1; then
+    fail "a committed file that cannot be written built"
+  fi
+  [[ $(tr -s ' \n' ' ' <"$src-build2.log") == *"product.conf cannot be written by this user"* ]] ||
+    { cat "$src-build2.log"; fail "no line says that product.conf cannot be written"; }
+  cmp "$scratch/product.conf.kept" "$src/counters/product.conf" || fail "the unwritable product.conf changed"
+  chmod 640 "$src/counters/product.conf"
+fi
+# Buildmark run by hand on the committed file, again and again, while two trees build at once: each
+# number is handed out once, by a build or by a run, and none is lost. A run that finds the file
+# replaced under its lock fails, and hands out nothing.
+# committed_number: the first build number of product.conf.
+committed_number() {
+  sed -n '/^buildNumber = /{s///;s/\r$//;p;q}' "$src/counters/product.conf"
+}
+start=$(committed_number)
+rm -f "$scratch"/tree{1,2}.lines
+mkdir -p "$scratch/by-hand"
+(
+  cd "$scratch/by-hand"
+  for _ in $(seq 30); do
+    if "$prefix/bin/Buildmark" -i -f "$src/product.conf" -o by-hand.h >/dev/null 2>>errors; then
+      # The header's line ends are the configuration's, CR LF.
+      sed -n 's/^#define BUILD_NUMBER *\([0-9]*\).*/\1/p' by-hand.h >>numbers
+    fi
+    sleep 0.3
+  done
+) &
+hand=$!
+build_at_once 10 1 2
+wait "$hand" || fail "runs by hand at once with builds: a run failed to start"
+if grep -v "another run replaced it meanwhile" "$scratch/by-hand/errors"; then
+  fail "runs by hand at once with builds: a run failed for another reason"
+fi
+numbers=$({ sed -n "s#^one-version/appVersion.h: build ##p" "$scratch"/tree{1,2}.lines
+  cat "$scratch/by-hand/numbers"; } | sort -n)
+count=$(wc -l <<<"$numbers")
+expect_equal "runs by hand at once with builds: the numbers handed out" \
+  "$(seq $((start + 1)) $((start + count)) | xargs)" "$(xargs <<<"$numbers")"
+expect_equal "runs by hand at once with builds: the committed number" "$((start + count))" "$(committed_number)"
+echo "shared counter: OK"
