@@ -16,9 +16,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <vector>
 
+#include "zyl_toolsBox/console.h"
 #include "zyl_toolsBox/linkTarget.h"
 
 namespace zyl_toolsBox {
@@ -403,7 +403,7 @@ void atomicFile::keepAttributes() const {
 void atomicFile::commit() {
     if (temporary.empty()) {
         // What the program printed before comes first, should the file be its own output.
-        std::cout.flush();
+        flushOut();
         if (!writeAll(descriptor, pending)) fail(reason());
         return;
     }

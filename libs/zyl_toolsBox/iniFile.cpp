@@ -1,6 +1,5 @@
 #include "zyl_toolsBox/iniFile.h"
 
-#include <sstream>
 #include <stdexcept>
 
 #include "zyl_toolsBox/atomicFile.h"
@@ -65,20 +64,20 @@ void iniFile::save(const std::string& name, std::string_view lineEnd) { prepare(
 std::unique_ptr<atomicFile> iniFile::prepare(const std::string& name, std::string_view lineEnd) {
     fileName = name;
     auto file = std::make_unique<atomicFile>(name, "Unable to create conf file");
-    std::ostringstream out;
+    std::string out;
     bool first = true;
     std::string_view previous;
     // The keys come in order, so a section's keys follow one another.
     forEachKey([&](std::string_view section, std::string_view key, std::string_view value) {
         if (first || section != previous) {
-            if (!first) out << lineEnd;
-            out << "[" << section << "]" << lineEnd;
+            if (!first) out += lineEnd;
+            out.append("[").append(section).append("]").append(lineEnd);
             first = false;
             previous = section;
         }
-        out << key << " = " << value << lineEnd;
+        out.append(key).append(" = ").append(value).append(lineEnd);
     });
-    file->write(out.str());
+    file->write(out);
     return file;
 }
 
