@@ -3,9 +3,9 @@
 #include <stdexcept>
 #ifdef _WIN32
 #include <io.h>
-#define dup _dup
-#define dup2 _dup2
-#define close _close
+#define dup    _dup
+#define dup2   _dup2
+#define close  _close
 #define fileno _fileno
 #else
 #include <unistd.h>
