@@ -79,22 +79,22 @@ private:
 };
 
 // Puts name in folder on the list, catching the ending signals while it is not empty; a signal that the run
-// ignores (nohup) stays ignored.
+// ignores (nohup) stays ignored. Called with the ending signals held, so that each action can be set and the
+// one before read in one call.
 void track(int folder, const std::string& name) {
     for (auto& slot : liveTemporaries) {
         if (slot.name[0] != '\0' || name.size() >= sizeof slot.name) continue;
         slot.folder = folder;
         std::memcpy(slot.name, name.c_str(), name.size() + 1);
         if (liveCount++ > 0) return;
+        struct sigaction action {};
+        action.sa_handler = removeTemporariesAndEnd;
+        action.sa_flags = SA_RESTART;
+        sigfillset(&action.sa_mask);
         for (int i = 0; i < signalCount; ++i) {
-            sigaction(endingSignals[i], nullptr, &previousActions[i]);
+            sigaction(endingSignals[i], &action, &previousActions[i]);
             replaced[i] = previousActions[i].sa_handler != SIG_IGN;
-            if (!replaced[i]) continue;
-            struct sigaction action {};
-            action.sa_handler = removeTemporariesAndEnd;
-            action.sa_flags = SA_RESTART;
-            sigfillset(&action.sa_mask);
-            sigaction(endingSignals[i], &action, nullptr);
+            if (!replaced[i]) sigaction(endingSignals[i], &previousActions[i], nullptr);
         }
         return;
     }
@@ -151,28 +151,30 @@ bool sameInode(const struct stat& first, const struct stat& second) {
 // another pid namespace (a container sharing the folder) it is another process's, or this one's. Only what a
 // run of this user could have left is taken: a file of its own with no other name; a file of someone
 // else's, even one root could remove, is theirs.
+// The folder's entries are read through its own descriptor, which only ever names files by their place in it:
+// a DIR would cost a descriptor of its own and the calls that set it up, on every run.
 void removeDeadTemporaries(int folder, const std::string& stem) {
-    const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0) return;
-    DIR* entries = fdopendir(listing);
-    if (!entries) {
-        close(listing);
-        return;
-    }
     const std::string prefix = "." + stem + ".";
-    while (const dirent* entry = readdir(entries)) {
-        if (!isTemporaryOf(entry->d_name, prefix)) continue;
-        const int candidate = openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (candidate < 0) continue;
-        struct stat opened {
-        }, named{};
-        if (fstat(candidate, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == geteuid() &&
-            opened.st_nlink == 1 && flock(candidate, LOCK_EX | LOCK_NB) == 0 &&
-            fstatat(folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(opened, named))
-            unlinkat(folder, entry->d_name, 0);
-        close(candidate);
+    alignas(struct dirent64) char entries[1 << 15];
+    for (;;) {
+        const ssize_t size = getdents64(folder, entries, sizeof entries);
+        // A folder that may be written but not read cannot be listed; nor then cleaned.
+        if (size <= 0) return;
+        for (ssize_t at = 0; at < size;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(entries + at);
+            at += entry->d_reclen;
+            if (!isTemporaryOf(entry->d_name, prefix)) continue;
+            const int candidate = openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (candidate < 0) continue;
+            struct stat opened {
+            }, named{};
+            if (fstat(candidate, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == geteuid() &&
+                opened.st_nlink == 1 && flock(candidate, LOCK_EX | LOCK_NB) == 0 &&
+                fstatat(folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(opened, named))
+                unlinkat(folder, entry->d_name, 0);
+            close(candidate);
+        }
     }
-    closedir(entries);
 }
 
 // Creates a temporary in folder named as pattern with its last six characters made random, and takes its lock
@@ -226,6 +228,8 @@ bool attributeNames(List list, std::vector<std::string>& names) {
     for (;;) {
         const ssize_t size = list(nullptr, 0);
         if (size < 0) return errno == ENOTSUP;
+        // No attribute: most files have none.
+        if (size == 0) return true;
         buffer.resize(static_cast<std::size_t>(size));
         const ssize_t listed = list(buffer.data(), buffer.size());
         if (listed < 0 && errno == ERANGE) continue;
@@ -410,11 +414,10 @@ void atomicFile::commit() {
     ready();
     if (!(onlyNew ? renameWithoutReplacing() : renameat(folder, temporary.c_str(), folder, name.c_str()) == 0))
         fail(reason());
-    {
-        const endingSignalsHeld held;
-        untrack(folder, temporary);
-        temporary.clear();
-    }
+    // Not held off: a signal that comes meanwhile finds the name either on the list, where removing it finds no
+    // file now, or gone from it, and ends the run as it would have.
+    untrack(folder, temporary);
+    temporary.clear();
     // Some file systems cannot sync a folder; the rename then stands as it is. One opened without reading
     // is synced with its whole file system, through the file renamed into it.
     if (fsync(folder) != 0 && errno != EINVAL && (errno != EBADF || syncfs(descriptor) != 0)) fail(reason());
@@ -430,9 +433,9 @@ bool atomicFile::renameWithoutReplacing() const {
            unlinkat(folder, temporary.c_str(), 0) == 0;
 }
 
-bool atomicFile::inFolder(int folderDescriptor) const {
-    struct stat mine, other;
-    return folder >= 0 && fstat(folder, &mine) == 0 && fstat(folderDescriptor, &other) == 0 && sameInode(mine, other);
+bool atomicFile::inFolder(const struct stat& folderStatus) const {
+    struct stat mine;
+    return folder >= 0 && fstat(folder, &mine) == 0 && sameInode(mine, folderStatus);
 }
 
 void atomicFile::ignoreWriteSignals() {
