@@ -16,7 +16,12 @@ void writeParts(std::FILE* stream, std::initializer_list<std::string_view> parts
 
 void printOut(std::initializer_list<std::string_view> parts) { writeParts(stdout, parts); }
 
-void printError(std::initializer_list<std::string_view> parts) { writeParts(stderr, parts); }
+void printError(std::initializer_list<std::string_view> parts) {
+    // What the run printed before comes first where both streams meet (a terminal, one pipe or file), as
+    // the C++ library's std::cerr, tied to std::cout, had it.
+    std::fflush(stdout);
+    writeParts(stderr, parts);
+}
 
 void flushOut() { std::fflush(stdout); }
 

@@ -14,7 +14,8 @@ namespace zyl_toolsBox {
 
 // Writes the parts, one after another, to standard output.
 void printOut(std::initializer_list<std::string_view> parts);
-// Writes the parts to standard error in one piece, so that other output cannot split the message.
+// Sends on what standard output holds, then writes the parts to standard error in one piece, so that other
+// output cannot split the message.
 void printError(std::initializer_list<std::string_view> parts);
 // Sends on what standard output holds: before a prompt waits for its answer, or before a file that may be the
 // output itself is written.
