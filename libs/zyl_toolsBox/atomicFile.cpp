@@ -142,38 +142,70 @@ bool isTemporaryOf(const std::string& entry, const std::string& prefix) {
     return true;
 }
 
+// True when entry is named as a temporary of any stem.
+bool isTemporary(const std::string& entry) {
+    const auto random = entry.rfind('.');
+    if (random == std::string::npos || random < 3 || entry[0] != '.') return false;
+    const auto pid = entry.rfind('.', random - 1);
+    return pid != std::string::npos && pid >= 2 && isTemporaryOf(entry, entry.substr(0, pid + 1));
+}
+
+// What one reading of a folder found named as temporaries, of any stem. The writers of this process alive in that
+// folder share it, so that a run that replaces two files in one folder reads it once: in a folder of thousands of
+// files that reading is most of the run. A temporary that a run dying meanwhile leaves is the next run's to remove.
+struct folderListing {
+    std::string folder;  // the folder's path, as the writers name it
+    int writers = 0;     // the writers alive that share it
+    std::vector<std::string> temporaries;
+};
+folderListing listing;
+
 bool sameInode(const struct stat& first, const struct stat& second) {
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-// Removes the temporaries for this stem that runs which are gone left in folder. Only the lock that every
-// writer holds on its temporary from its creation to its end tells: the pid in the name does not, for in
-// another pid namespace (a container sharing the folder) it is another process's, or this one's. Only what a
-// run of this user could have left is taken: a file of its own with no other name; a file of someone
-// else's, even one root could remove, is theirs.
-// The folder's entries are read through its own descriptor, which only ever names files by their place in it:
-// a DIR would cost a descriptor of its own and the calls that set it up, on every run.
-void removeDeadTemporaries(int folder, const std::string& stem) {
-    const std::string prefix = "." + stem + ".";
+// The entries of folder named as temporaries. They are read through the folder's own descriptor, which only ever
+// names files by their place in it: a DIR would cost a descriptor of its own and the calls that set it up.
+std::vector<std::string> temporariesIn(int folder) {
+    std::vector<std::string> found;
     alignas(struct dirent64) char entries[1 << 15];
-    for (;;) {
-        const ssize_t size = getdents64(folder, entries, sizeof entries);
-        // A folder that may be written but not read cannot be listed; nor then cleaned.
-        if (size <= 0) return;
+    // A folder that may be written but not read cannot be listed; nor then cleaned.
+    for (ssize_t size; (size = getdents64(folder, entries, sizeof entries)) > 0;) {
         for (ssize_t at = 0; at < size;) {
             const auto* entry = reinterpret_cast<const struct dirent64*>(entries + at);
             at += entry->d_reclen;
-            if (!isTemporaryOf(entry->d_name, prefix)) continue;
-            const int candidate = openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-            if (candidate < 0) continue;
-            struct stat opened {
-            }, named{};
-            if (fstat(candidate, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == geteuid() &&
-                opened.st_nlink == 1 && flock(candidate, LOCK_EX | LOCK_NB) == 0 &&
-                fstatat(folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(opened, named))
-                unlinkat(folder, entry->d_name, 0);
-            close(candidate);
+            if (isTemporary(entry->d_name)) found.emplace_back(entry->d_name);
         }
+    }
+    return found;
+}
+
+// Removes the temporaries for this stem that runs which are gone left in folder, named folderPath, taking them
+// from the listing that writers alive there share, or from a new reading. Only the lock that every writer holds
+// on its temporary from its creation to its end tells: the pid in the name does not, for in another pid namespace
+// (a container sharing the folder) it is another process's, or this one's. Only what a run of this user could
+// have left is taken: a file of its own with no other name; a file of someone else's, even one root could
+// remove, is theirs.
+void removeDeadTemporaries(int folder, const std::string& folderPath, const std::string& stem) {
+    std::vector<std::string> read;
+    if (listing.writers == 0) {
+        listing.folder = folderPath;
+        listing.temporaries = temporariesIn(folder);
+    } else if (listing.folder != folderPath) {
+        read = temporariesIn(folder);
+    }
+    const std::string prefix = "." + stem + ".";
+    for (const std::string& entry : listing.folder == folderPath ? listing.temporaries : read) {
+        if (!isTemporaryOf(entry, prefix)) continue;
+        const int candidate = openat(folder, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (candidate < 0) continue;
+        struct stat opened {
+        }, named{};
+        if (fstat(candidate, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == geteuid() &&
+            opened.st_nlink == 1 && flock(candidate, LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(folder, entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(opened, named))
+            unlinkat(folder, entry.c_str(), 0);
+        close(candidate);
     }
 }
 
@@ -307,7 +339,7 @@ atomicFile::atomicFile(const std::string& path, std::string failure)
     // A file the user may not write stays as it is, as when opening it for writing fails.
     if (faccessat(folder, name.c_str(), W_OK, 0) != 0 && errno != ENOENT) fail(reason());
     const std::string stem = stemOf(name);
-    removeDeadTemporaries(folder, stem);
+    removeDeadTemporaries(folder, folderPath, stem);
     const std::string pattern = "." + stem + "." + std::to_string(getpid()) + ".XXXXXX";
     const endingSignalsHeld held;
     std::string made;
@@ -318,6 +350,11 @@ atomicFile::atomicFile(const std::string& path, std::string failure)
         fail(reason());
     }
     temporary = made;
+    // Shares the folder's listing from now on, which the next writer there then takes instead of reading it.
+    if (listing.folder == folderPath) {
+        ++listing.writers;
+        listed = true;
+    }
 }
 
 atomicFile::~atomicFile() {
@@ -329,6 +366,7 @@ atomicFile::~atomicFile() {
     }
     if (descriptor >= 0) close(descriptor);
     if (folder >= 0) close(folder);
+    if (listed && --listing.writers == 0) listing.temporaries.clear();
 }
 
 void atomicFile::write(const std::string& contents) {

@@ -67,6 +67,7 @@ private:
     std::string name;  // the target's name in its folder
     int folder = -1;   // the target's folder, opened once
     bool onlyNew = false;
+    bool listed = false;  // shares the listing of its folder's temporaries with the other writers there
 #endif
     // The temporary's, kept open after the rename for the folder's sync. Its lock stays with the new file
     // until this object goes, so that a run waiting for the old one's lock then waits for the new one.
