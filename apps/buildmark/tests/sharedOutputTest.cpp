@@ -19,7 +19,11 @@ TEST(sharedOutput, errorsFollowWhatWasPrintedBefore) {
         int status;
     } cases[] = {
         {"unknown parameter", {"-x"}, nullptr, "", banner + "Unknown parameter\n", 255},
-        {"option without its file", {"-i", "-f"}, nullptr, "", banner + "--confFile option requires one argument\n",
+        {"option without its file",
+         {"-i", "-f"},
+         nullptr,
+         "",
+         banner + "--confFile option requires one argument\n",
          255},
         {"no configuration", {"-i"}, nullptr, "", incrementOut + confNotRead, 255},
         {"configuration without the record", {"-i"}, "", "", incrementOut + allNotFound, 0},
