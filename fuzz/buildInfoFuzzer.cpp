@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -13,21 +12,28 @@
 #include "silencedStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    static const silencedStream quietErrors(std::cerr);
     static const testsupport::ScratchFolder folder;
     folder.write("appVersion.conf", std::string_view(reinterpret_cast<const char*>(bytes), size));
     const std::string input = folder.file("appVersion.conf");
 
     buildInfo info;
-    try {
-        info = readBuildInfo(input);
-    } catch (const std::exception& error) {
-        fuzzCheck(std::string(error.what()) == "Unable to open conf file", "a failed read throws its one message");
+    std::string failure;
+    std::string_view lineEnd;
+    {
+        const silencedStdio quiet(stderr);
+        try {
+            info = readBuildInfo(input);
+            lineEnd = readStoredBuildInfo(input).lineEnd();
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+    }
+    if (!failure.empty()) {
+        fuzzCheck(failure == "Unable to open conf file", "a failed read throws its one message");
         return 0;
     }
 
     const std::string copy = folder.file("saved.conf");
-    const std::string_view lineEnd = readStoredBuildInfo(input).lineEnd();
     writeBuildInfo(copy, info, lineEnd);
     const buildInfo reread = readBuildInfo(copy);
     fuzzCheck(reread == info, "a record written and read back is the same record");

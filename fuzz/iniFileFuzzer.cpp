@@ -2,7 +2,6 @@
 // them, and what the format can express comes back unchanged from a save and a second load.
 #include <cstddef>
 #include <cstdint>
-#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,7 +41,6 @@ void checkInt(const iniFile& file, const std::string& section, const std::string
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    static const silencedStream quietErrors(std::cerr);
     static const testsupport::ScratchFolder folder;
     folder.write("input.conf", std::string_view(reinterpret_cast<const char*>(bytes), size));
     const std::string input = folder.file("input.conf");
@@ -61,7 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             checkInt(loaded, section, key);
             allExpressible = allExpressible && expressible(section, key, value);
         }
-        fuzzCheck(loaded.getValue(section, "\n", "default") == "default", "a missing key answers with the default");
+        std::string missing;
+        {
+            const silencedStdio quiet(stderr);
+            missing = loaded.getValue(section, "\n", "default");
+        }
+        fuzzCheck(missing == "default", "a missing key answers with the default");
     }
 
     const std::string copy = folder.file("saved.conf");

@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <iostream>
-#include <sstream>
 #include <string>
 
 #include "buildInfo.h"
@@ -13,7 +11,7 @@
 #include "fuzzCheck.h"
 #include "ScratchFolder.h"
 #include "silencedStream.h"
-#include "streamCapture.h"
+#include "stdioCapture.h"
 
 namespace {
 
@@ -36,29 +34,34 @@ const std::string startingFile =
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    static const silencedStream quietErrors(std::cerr);
     static const testsupport::ScratchFolder folder;
     commandOptions options;
     folder.write("appVersion.conf", startingFile);
     options.confFileName = folder.file("appVersion.conf");
 
-    std::istringstream answers(std::string(reinterpret_cast<const char*>(bytes), size));
+    std::string failure;
     {
-        const streamCapture input(std::cin, answers.rdbuf());
-        const silencedStream quietOutput(std::cout);
+        const stdioCapture answers(stdin, std::string_view(reinterpret_cast<const char*>(bytes), size));
+        const silencedStdio quietOutput(stdout);
+        const silencedStdio quietErrors(stderr);
         try {
             initMode run(options);
         } catch (const std::exception& error) {
-            const std::string message = error.what();
-            fuzzCheck(message == "invalid stoi argument" || message == "stoi argument out of range" ||
-                          message == "Answer too long: more than 16 MiB without a line end",
-                      "only a number answer that does not convert, or one too long, ends the dialogue early");
+            failure = error.what();
         }
     }
-    try {
-        (void)readBuildInfo(options.confFileName);
-    } catch (const std::exception&) {
-        fuzzCheck(false, "the configuration file reads back after the dialogue");
+    fuzzCheck(failure.empty() || failure == "invalid stoi argument" || failure == "stoi argument out of range" ||
+                  failure == "Answer too long: more than 16 MiB without a line end",
+              "only a number answer that does not convert, or one too long, ends the dialogue early");
+    bool readBack = true;
+    {
+        const silencedStdio quietErrors(stderr);
+        try {
+            (void)readBuildInfo(options.confFileName);
+        } catch (const std::exception&) {
+            readBack = false;
+        }
     }
+    fuzzCheck(readBack, "the configuration file reads back after the dialogue");
     return 0;
 }

@@ -1,8 +1,8 @@
 #include "buildInfo.h"
 
-#include <iostream>
 #include <stdexcept>
 
+#include "zyl_toolsBox/console.h"
 #include "zyl_toolsBox/iniFile.h"
 #include "zyl_toolsBox/keepBackup.h"
 
@@ -109,7 +109,7 @@ void keepBeforeReplacing(const std::string& confFileName, const storedBuildInfo&
     const std::string backup = zyl_toolsBox::keepBackup(confFileName);
     const char* reason =
         stored.found == storedBuildInfo::state::foreign ? "No build information found" : "Unable to open conf file";
-    std::cerr << reason << ": kept the old file as " << backup << "\n";
+    zyl_toolsBox::printError({reason, ": kept the old file as ", backup, "\n"});
 }
 
 void writeBuildInfo(const std::string& confFileName, const buildInfo& info, std::string_view lineEnd) {

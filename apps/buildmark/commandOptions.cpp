@@ -1,6 +1,6 @@
 #include "commandOptions.h"
 
-#include <iostream>
+#include "zyl_toolsBox/console.h"
 
 bool parseOptions(int argc, const char* const argv[], commandOptions& options) {
     for (int index = 1; index < argc; ++index) {
@@ -8,7 +8,7 @@ bool parseOptions(int argc, const char* const argv[], commandOptions& options) {
         // The next argument, whatever it looks like, is the file name.
         const auto takeName = [&](std::string& name, const char* missing) {
             if (index + 1 == argc) {
-                std::cerr << missing << "\n";
+                zyl_toolsBox::printError({missing, "\n"});
                 return false;
             }
             name = argv[++index];
@@ -26,7 +26,7 @@ bool parseOptions(int argc, const char* const argv[], commandOptions& options) {
         } else if (argument == "-o" || argument == "--headerFile") {
             if (!takeName(options.headerFileName, "--headerFile option requires one argument")) return false;
         } else {
-            std::cerr << "Unknown parameter\n";
+            zyl_toolsBox::printError({"Unknown parameter\n"});
             return false;
         }
     }
@@ -34,13 +34,14 @@ bool parseOptions(int argc, const char* const argv[], commandOptions& options) {
 }
 
 void printUsage() {
-    std::cout << "\n"
-                 "Usage : Buildmark.exe [OPTIONS]...\n"
-                 "\n"
-                 "Options :\n"
-                 "  -h, --help        show this help\n"
-                 "      --init        initialize configuration file\n"
-                 "  -i                increment build\n"
-                 "  -f, --confFile    specify configuration file (default : appVersion.conf)\n"
-                 "  -o, --headerFile  specify header file (default : appVersion.h)\n";
+    zyl_toolsBox::printOut(
+        {"\n"
+         "Usage : Buildmark.exe [OPTIONS]...\n"
+         "\n"
+         "Options :\n"
+         "  -h, --help        show this help\n"
+         "      --init        initialize configuration file\n"
+         "  -i                increment build\n"
+         "  -f, --confFile    specify configuration file (default : appVersion.conf)\n"
+         "  -o, --headerFile  specify header file (default : appVersion.h)\n"});
 }

@@ -1,28 +1,16 @@
 #include "incrementMode.h"
 
 #include <ctime>
-#include <filesystem>
-#include <iomanip>
-#include <iostream>
 #include <limits>
-#include <sstream>
 #include <stdexcept>
 
 #include "zyl_toolsBox/buildClock.h"
 #include "zyl_toolsBox/folderLock.h"
 #include "zyl_toolsBox/atomicFile.h"
+#include "zyl_toolsBox/console.h"
+#include "zyl_toolsBox/linkTarget.h"
 
 namespace {
-
-// True when both names reach one file, through links, hard links or spellings of one path.
-bool sameFile(const std::filesystem::path& first, const std::filesystem::path& second) {
-    std::error_code error;
-    if (std::filesystem::equivalent(first, second, error)) return true;
-    const std::filesystem::path firstPath = std::filesystem::weakly_canonical(first, error);
-    if (error) return false;
-    const std::filesystem::path secondPath = std::filesystem::weakly_canonical(second, error);
-    return !error && firstPath == secondPath;
-}
 
 // The clock's time now in the strftime pattern; a fixed time is one the calendar shows, and so is the
 // system's.
@@ -48,15 +36,14 @@ std::unique_ptr<zyl_toolsBox::atomicFile> prepareHeaderFile(const std::string& h
     const std::string fullVersion = longVersion + " build " + std::to_string(info.buildNumber);
 
     auto file = std::make_unique<zyl_toolsBox::atomicFile>(headerFileName, "Unable to write header file");
-    std::ostringstream text;
+    std::string text;
     // Every value starts in column 27; texts are quoted and copied as they are, escapes included.
-    const auto define = [&text](const char* name) -> std::ostream& {
-        return text << "#define " << std::left << std::setw(18) << name;
+    const auto define = [&text, lineEnd](const char* name, const std::string& value) {
+        text.append("#define ").append(zyl_toolsBox::leftAligned(name, 18)).append(value).append(lineEnd);
     };
-    const auto quoted = [&define, lineEnd](const char* name, const std::string& value) {
-        define(name) << "\"" << value << "\"" << lineEnd;
-    };
-    text << "#ifndef " << guard << lineEnd << "#define " << guard << lineEnd << lineEnd;
+    const auto quoted = [&define](const char* name, const std::string& value) { define(name, '"' + value + '"'); };
+    text.append("#ifndef ").append(guard).append(lineEnd).append("#define ").append(guard).append(lineEnd);
+    text.append(lineEnd);
     quoted("COMPANY_NAME", info.companyName);
     quoted("PRODUCT_NAME", info.productName);
     quoted("FILE_DESCRIPTION", info.fileDescription);
@@ -67,23 +54,23 @@ std::unique_ptr<zyl_toolsBox::atomicFile> prepareHeaderFile(const std::string& h
     quoted("LONG_VERSION", longVersion);
     quoted("SHORT_VERSION", shortVersion);
     quoted("BUILD_DATE", info.buildDate);
-    define("BUILD_NUMBER") << info.buildNumber << lineEnd;
-    define("MAJOR_VERSION") << info.majorVersion << lineEnd;
-    define("MINOR_VERSION") << info.minorVersion << lineEnd;
-    define("MAJOR_REVISION") << info.majorRevision << lineEnd;
-    define("MINOR_REVISION") << info.minorRevision << lineEnd;
-    text << lineEnd << "#endif // " << guard << lineEnd;
-    file->write(text.str());
+    define("BUILD_NUMBER", std::to_string(info.buildNumber));
+    define("MAJOR_VERSION", std::to_string(info.majorVersion));
+    define("MINOR_VERSION", std::to_string(info.minorVersion));
+    define("MAJOR_REVISION", std::to_string(info.majorRevision));
+    define("MINOR_REVISION", std::to_string(info.minorRevision));
+    text.append(lineEnd).append("#endif // ").append(guard).append(lineEnd);
+    file->write(text);
     return file;
 }
 
 incrementMode::incrementMode(const commandOptions& options) {
-    std::cout << "Auto-increment mode\n";
+    zyl_toolsBox::printOut({"Auto-increment mode\n"});
     const zyl_toolsBox::buildClock clock;  // an invalid SOURCE_DATE_EPOCH ends the run before any file is touched
     zyl_toolsBox::folderLock lock(options.confFileName);
     // Under the lock: on Windows the comparison opens both files, which would keep another run from
     // replacing them.
-    if (sameFile(options.headerFileName, options.confFileName))
+    if (zyl_toolsBox::sameFile(options.headerFileName, options.confFileName))
         throw std::runtime_error("Unable to write header file: it is the configuration file");
     const storedBuildInfo stored = readStoredBuildInfo(options.confFileName);
     info = stored.record();

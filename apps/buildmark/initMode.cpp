@@ -1,11 +1,9 @@
 #include "initMode.h"
 
-#include <iomanip>
-#include <iostream>
 #include <stdexcept>
 
 #include "zyl_toolsBox/folderLock.h"
-#include "zyl_toolsBox/readLine.h"
+#include "zyl_toolsBox/console.h"
 #include "zyl_toolsBox/toInt.h"
 
 namespace {
@@ -16,18 +14,20 @@ const char* const rule = "-------------------------\n";
 // ends the dialogue there instead of filling the memory.
 constexpr std::size_t longestAnswer = std::size_t(16) << 20;
 
-// A summary line: the label padded so that its colon is in column 20.
-std::ostream& label(const char* question) { return std::cout << std::left << std::setw(19) << question << ": "; }
+// The answers, read as the configuration is: LF, CR LF and a lone CR end a line alike.
+zyl_toolsBox::lineReader answers(stdin);
 
 }  // namespace
 
 std::string askValue(const std::string& question, const std::string& defaultValue) {
-    std::cout << question;
-    if (!defaultValue.empty()) std::cout << " [" << defaultValue << "]";
-    std::cout << " : " << std::flush;
+    if (defaultValue.empty())
+        zyl_toolsBox::printOut({question, " : "});
+    else
+        zyl_toolsBox::printOut({question, " [", defaultValue, "] : "});
+    zyl_toolsBox::flushOut();
     std::string line;
     try {
-        zyl_toolsBox::readLine(std::cin, line, longestAnswer);
+        answers.read(line, longestAnswer);
     } catch (const std::length_error&) {
         throw std::runtime_error("Answer too long: more than 16 MiB without a line end");
     }
@@ -35,12 +35,12 @@ std::string askValue(const std::string& question, const std::string& defaultValu
 }
 
 initMode::initMode(const commandOptions& options) {
-    std::cout << "Initialization mode\n\n";
+    zyl_toolsBox::printOut({"Initialization mode\n\n"});
     // Read without the lock, which other runs would wait for while the dialogue waits for a person.
     const storedBuildInfo stored = readStoredBuildInfo(options.confFileName);
     info = stored.info;
     if (!askBuildInfo()) {
-        std::cout << "operation aborted !\n";
+        zyl_toolsBox::printOut({"operation aborted !\n"});
         return;
     }
     zyl_toolsBox::folderLock lock(options.confFileName);
@@ -73,14 +73,16 @@ bool initMode::askBuildInfo() {
         else
             info.*field.number = zyl_toolsBox::toInt(answer);
     }
-    std::cout << "\n\n" << rule << "--- build information ---\n" << rule;
+    zyl_toolsBox::printOut({"\n\n", rule, "--- build information ---\n", rule});
     printBuildInfo();
-    std::cout << rule;
+    zyl_toolsBox::printOut({rule});
     return askValue("Confirm information (O/n)", "n") == "O";
 }
 
 void initMode::printBuildInfo() const {
     for (const auto& field : buildInfoFields) {
-        if (field.question) label(field.question) << field.valueIn(info) << "\n";
+        // The label padded so that its colon is in column 20.
+        if (field.question)
+            zyl_toolsBox::printOut({zyl_toolsBox::leftAligned(field.question, 19), ": ", field.valueIn(info), "\n"});
     }
 }

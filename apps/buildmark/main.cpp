@@ -1,6 +1,5 @@
 // Buildmark: keeps a product's build information in a configuration file and turns it into a header.
 #include <exception>
-#include <iostream>
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -11,6 +10,7 @@
 #include "incrementMode.h"
 #include "initMode.h"
 #include "zyl_toolsBox/atomicFile.h"
+#include "zyl_toolsBox/console.h"
 
 namespace {
 commandOptions options;
@@ -22,10 +22,10 @@ int main(int argc, char* argv[]) {
     zyl_toolsBox::atomicFile::ignoreWriteSignals();
 
 #ifdef _WIN32
-    // Answers are read as the configuration is, line ends taken apart by readLine; a Ctrl-Z is no end of input.
+    // Answers are read as the configuration is, line ends taken apart by the reader; a Ctrl-Z is no end of input.
     _setmode(_fileno(stdin), _O_BINARY);
 #endif
-    std::cout << "Buildmark - " << FULL_VERSION << "\n" << BUILD_DATE << " - " << COPYRIGHT << "\n";
+    zyl_toolsBox::printOut({"Buildmark - " FULL_VERSION "\n" BUILD_DATE " - " COPYRIGHT "\n"});
     if (!parseOptions(argc, argv, options)) return -1;
     try {
         switch (options.runMode) {
@@ -42,7 +42,7 @@ int main(int argc, char* argv[]) {
                 break;
         }
     } catch (const std::exception& error) {
-        std::cerr << error.what() << "\n";
+        zyl_toolsBox::printError({error.what(), "\n"});
         return -1;
     }
     return 0;

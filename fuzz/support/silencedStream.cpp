@@ -1,5 +1,8 @@
 #include "silencedStream.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // Accepts every character and keeps none.
@@ -15,3 +18,16 @@ silencedStream::silencedStream(std::ostream& stream)
     : discard(std::make_unique<discardBuffer>()), redirect(stream, discard.get()) {}
 
 silencedStream::~silencedStream() = default;
+
+silencedStdio::silencedStdio(std::FILE* stream) : stream(stream), saved(dup(fileno(stream))) {
+    std::fflush(stream);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    dup2(null, fileno(stream));
+    close(null);
+}
+
+silencedStdio::~silencedStdio() {
+    std::fflush(stream);
+    dup2(saved, fileno(stream));
+    close(saved);
+}

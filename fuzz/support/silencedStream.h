@@ -1,7 +1,8 @@
 #pragma once
-// An output stream whose text is dropped for as long as this object lives.
+// Output streams whose text is dropped for as long as these objects live.
 // The programs' messages ("not found" lines, prompts) are expected and would only drown the fuzzer's log.
 
+#include <cstdio>
 #include <memory>
 #include <ostream>
 #include <streambuf>
@@ -17,4 +18,19 @@ public:
 private:
     std::unique_ptr<std::streambuf> discard;
     streamCapture redirect;
+};
+
+// The same for a C stream, stdout or stderr, which Buildmark writes to. Its descriptor goes to /dev/null
+// meanwhile, libFuzzer's own output on stderr with it: keep it around the calls that print, not around a
+// fuzzCheck.
+class silencedStdio {
+public:
+    explicit silencedStdio(std::FILE* stream);
+    silencedStdio(const silencedStdio&) = delete;
+    silencedStdio& operator=(const silencedStdio&) = delete;
+    virtual ~silencedStdio();
+
+private:
+    std::FILE* stream;
+    int saved;  // the stream's own descriptor, kept under another number meanwhile
 };

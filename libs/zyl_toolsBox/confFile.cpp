@@ -1,10 +1,10 @@
 #include "zyl_toolsBox/confFile.h"
 
 #include <algorithm>
-#include <iostream>
 #include <limits>
 #include <stdexcept>
 
+#include "zyl_toolsBox/console.h"
 #include "zyl_toolsBox/toInt.h"
 #include "zyl_toolsBox/trim.h"
 
@@ -15,7 +15,7 @@ confFile::~confFile() = default;
 bool confFile::exists(const std::string& section, const std::string& key) const {
     const auto found = find(section, key);
     if (found != entries.end() && sectionOf(*found) == section && text(found->key) == key) return true;
-    std::cerr << "[" << section << "]::" << key << " not found\n";
+    printError({"[", section, "]::", key, " not found\n"});
     return false;
 }
 

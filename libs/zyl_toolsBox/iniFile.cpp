@@ -1,6 +1,5 @@
 #include "zyl_toolsBox/iniFile.h"
 
-#include <sstream>
 #include <stdexcept>
 
 #include "zyl_toolsBox/atomicFile.h"
@@ -13,8 +12,13 @@ namespace {
 const std::string_view commentChars = "'#~\\%?";
 // Windows editors start a UTF-8 file with it; it belongs to no line.
 const std::string_view byteOrderMark = "\xEF\xBB\xBF";
-// LF, CR LF and, from classic Mac editors, CR alone end a line.
-const char* const lineEnds = "\r\n";
+// Where the first line end from `from` on is in `text`, or its size when none follows. LF, CR LF and, from
+// classic Mac editors, CR alone end a line. A plain scan: find_first_of would look each byte up in the set.
+std::size_t lineEndFrom(std::string_view text, std::size_t from) {
+    for (std::size_t at = from; at < text.size(); ++at)
+        if (text[at] == '\n' || text[at] == '\r') return at;
+    return text.size();
+}
 
 // Where the line end at `at` of `text` ends.
 std::size_t afterLineEnd(std::string_view text, std::size_t at) {
@@ -40,15 +44,15 @@ void iniFile::load(const std::string& name) {
 void iniFile::loadContents(std::string&& contents) {
     currentSection.clear();
     std::size_t lines = 1;
-    for (std::size_t at = contents.find_first_of(lineEnds); at != std::string::npos;
-         at = contents.find_first_of(lineEnds, afterLineEnd(contents, at)))
+    for (std::size_t at = lineEndFrom(contents, 0); at < contents.size();
+         at = lineEndFrom(contents, afterLineEnd(contents, at)))
         ++lines;
     // The bytes become the store's texts: no line is copied.
     adopt(std::move(contents), lines);
     const std::string_view texts = adopted();
     std::size_t begin = texts.substr(0, byteOrderMark.size()) == byteOrderMark ? byteOrderMark.size() : 0;
     while (begin < texts.size()) {
-        const std::size_t end = std::min(texts.find_first_of(lineEnds, begin), texts.size());
+        const std::size_t end = lineEndFrom(texts, begin);
         parseLine(begin, end);
         begin = end < texts.size() ? afterLineEnd(texts, end) : end;
     }
@@ -65,20 +69,20 @@ void iniFile::save(const std::string& name, std::string_view lineEnd) { prepare(
 std::unique_ptr<atomicFile> iniFile::prepare(const std::string& name, std::string_view lineEnd) {
     fileName = name;
     auto file = std::make_unique<atomicFile>(name, "Unable to create conf file");
-    std::ostringstream out;
+    std::string out;
     bool first = true;
     std::string_view previous;
     // The keys come in order, so a section's keys follow one another.
     forEachKey([&](std::string_view section, std::string_view key, std::string_view value) {
         if (first || section != previous) {
-            if (!first) out << lineEnd;
-            out << "[" << section << "]" << lineEnd;
+            if (!first) out += lineEnd;
+            out.append("[").append(section).append("]").append(lineEnd);
             first = false;
             previous = section;
         }
-        out << key << " = " << value << lineEnd;
+        out.append(key).append(" = ").append(value).append(lineEnd);
     });
-    file->write(out.str());
+    file->write(out);
     return file;
 }
 

@@ -50,4 +50,10 @@ std::string linkTarget(const std::string& name) {
     return current;
 }
 
+bool sameFile(const std::string& first, const std::string& second) {
+    struct stat firstStatus, secondStatus;
+    return stat(first.c_str(), &firstStatus) == 0 && stat(second.c_str(), &secondStatus) == 0 &&
+           firstStatus.st_dev == secondStatus.st_dev && firstStatus.st_ino == secondStatus.st_ino;
+}
+
 }  // namespace zyl_toolsBox

@@ -16,4 +16,8 @@ int streamOf(const std::string& name);
 // stopping at a name of an open stream; `name` itself when it is not a link. The result need not exist.
 std::string linkTarget(const std::string& name);
 
+// True when both names reach one existing file, through links, hard links or spellings of one path. A name
+// that leads to no file is no other file: writing it creates one.
+bool sameFile(const std::string& first, const std::string& second);
+
 }  // namespace zyl_toolsBox

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <ostream>
 #include <stdexcept>
 
@@ -11,7 +10,7 @@
 #include "replaced.h"
 #include "sampleFiles.h"
 #include "ScratchFolder.h"
-#include "streamCapture.h"
+#include "stdioCapture.h"
 
 using testsupport::ScratchFolder;
 
@@ -117,7 +116,7 @@ TEST(readBuildInfo, readsTheRecordAndReportsMissingKeysInOrder) {
         SCOPED_TRACE(c.name);
         ScratchFolder folder;
         folder.write("app.conf", c.contents);
-        streamCapture errors(std::cerr);
+        stdioCapture errors(stderr);
         EXPECT_EQ(readBuildInfo(folder.file("app.conf")), c.expected);
         EXPECT_EQ(errors.text(), c.errors);
     }
@@ -137,7 +136,7 @@ TEST(readBuildInfo, failsWholeOnAnUnreadableFileOrABadNumber) {
         SCOPED_TRACE(c.name);
         ScratchFolder folder;
         if (c.contents) folder.write("app.conf", c.contents);
-        streamCapture errors(std::cerr);
+        stdioCapture errors(stderr);
         expectError<std::runtime_error>([&] { readBuildInfo(folder.file("app.conf")); }, "Unable to open conf file");
     }
 }
@@ -164,7 +163,7 @@ TEST(readStoredBuildInfo, tellsWhatTheFileHeldAndWhetherItNeedsABackup) {
         SCOPED_TRACE(c.name);
         ScratchFolder folder;
         if (c.contents) folder.write("app.conf", c.contents);
-        streamCapture errors(std::cerr);
+        stdioCapture errors(stderr);
         const storedBuildInfo stored = readStoredBuildInfo(folder.file("app.conf"));
         EXPECT_EQ(static_cast<int>(stored.found), static_cast<int>(c.found));
         EXPECT_EQ(stored.needsBackup(), c.backup);

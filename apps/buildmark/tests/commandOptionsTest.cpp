@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <iostream>
-
 #include "commandOptions.h"
-#include "streamCapture.h"
+#include "stdioCapture.h"
 
 namespace {
 
@@ -19,8 +17,8 @@ struct parsed {
 parsed parse(std::vector<const char*> arguments) {
     arguments.insert(arguments.begin(), "Buildmark");
     commandOptions options;
-    streamCapture out(std::cout);
-    streamCapture err(std::cerr);
+    stdioCapture out(stdout);
+    stdioCapture err(stderr);
     const bool goOn = parseOptions(static_cast<int>(arguments.size()), arguments.data(), options);
     return {goOn, options, out.text(), err.text()};
 }

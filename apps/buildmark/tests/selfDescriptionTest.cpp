@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iostream>
 #include <sstream>
 
 #include "buildInfo.h"
@@ -12,7 +11,7 @@
 #include "replaced.h"
 #include "ScratchFolder.h"
 #include "stamps.h"
-#include "streamCapture.h"
+#include "stdioCapture.h"
 
 using testsupport::ScratchFolder;
 
@@ -32,7 +31,7 @@ TEST(selfDescription, configurationsAreWrittenAsWriteBuildInfoWritesThem) {
     for (const char* name : {"apps/buildmark/appVersion.conf", "examples/hello/appVersion.conf"}) {
         SCOPED_TRACE(name);
         ScratchFolder folder;
-        streamCapture errors(std::cerr);
+        stdioCapture errors(stderr);
         writeBuildInfo(folder.file("copy.conf"), readBuildInfo(std::string(SOURCE_ROOT) + "/" + name));
         EXPECT_EQ(errors.text(), "");
         EXPECT_EQ(folder.read("copy.conf"), platformText(sourceFile(name)));

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <stdexcept>
 #include <vector>
 
-#include "streamCapture.h"
+#include "stdioCapture.h"
 #include "zyl_toolsBox/confFile.h"
 
 using zyl_toolsBox::confFile;
@@ -40,7 +39,7 @@ TEST(confFile, getValueFindsExactNamesAndReportsMisses) {
     const confFile store = sampleStore();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("[") + c.section + "]::" + c.key);
-        streamCapture errors(std::cerr);
+        stdioCapture errors(stderr);
         EXPECT_EQ(store.getValue(c.section, c.key, "fallback"), c.expected);
         EXPECT_EQ(errors.text(), c.error);
         EXPECT_EQ(store.exists(c.section, c.key), *c.error == '\0');
@@ -49,7 +48,7 @@ TEST(confFile, getValueFindsExactNamesAndReportsMisses) {
 
 TEST(confFile, getIntConvertsAndDefaultsMissingKeysToZero) {
     const confFile store = sampleStore();
-    streamCapture errors(std::cerr);
+    stdioCapture errors(stderr);
     EXPECT_EQ(store.getInt("buildInformation", "count"), 12);
     EXPECT_EQ(store.getInt("buildInformation", "missing"), 0);
     EXPECT_EQ(errors.text(), "[buildInformation]::missing not found\n");
@@ -59,7 +58,7 @@ TEST(confFile, getIntRefusesPresentValuesThatAreNotNumbers) {
     const confFile store = sampleStore();
     for (const char* key : {"empty", "word", "companyName"}) {
         SCOPED_TRACE(key);
-        streamCapture errors(std::cerr);
+        stdioCapture errors(stderr);
         EXPECT_THROW(store.getInt("buildInformation", key), std::invalid_argument);
         EXPECT_EQ(errors.text(), "");
     }
