@@ -132,7 +132,7 @@ def row(name: str, source: Path, work: Path, touch: Path, jobs: int, prefix: Pat
     return cells
 
 
-def markdown(rows: list, jobs: int, rounds: int) -> str:
+def markdown(rows: list, jobs: int, rounds: int = ROUNDS) -> str:
     lines = [
         "## The CMake version step in a build",
         "",
@@ -162,8 +162,8 @@ def markdown(rows: list, jobs: int, rounds: int) -> str:
     return "\n".join(lines) + "\n"
 
 
-def measure_all(prefix: Path, work: Path, sizes: list, jobs: int, rounds: int, project: list = None,
-                touch: Path = None, generators: list = GENERATORS) -> list:
+def measure_all(prefix: Path, work: Path, sizes: list, jobs: int, project: list = None, touch: Path = None,
+                generators: list = GENERATORS, rounds: int = ROUNDS) -> list:
     """The rows of every generated size, and of the real project (its source folder and CMake arguments)."""
     rows = []
     for size in sizes:
@@ -190,8 +190,8 @@ def main() -> None:
     parser.add_argument("--generators", nargs="+", default=GENERATORS)
     parser.add_argument("--out", type=Path, help="a markdown file to write the table into")
     args = parser.parse_args()
-    rows = measure_all(args.prefix.resolve(), args.work, args.sizes, args.jobs, args.rounds, args.project,
-                       args.touch, args.generators)
+    rows = measure_all(args.prefix.resolve(), args.work, args.sizes, args.jobs, args.project, args.touch,
+                       args.generators, args.rounds)
     table = markdown(rows, args.jobs, args.rounds)
     print("\n" + table)
     if args.out:
