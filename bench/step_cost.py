@@ -156,8 +156,9 @@ def markdown(rows: list, jobs: int, rounds: int = ROUNDS) -> str:
         "raise (one `cmake -P` and the tool) once after the scans that ran. With Ninja only the compiles that "
         "include the header wait for the raise, so a one-source rebuild adds one scan and the raise before the "
         "compile of the file that includes the header. A full build scans every source once, for the builds "
-        "after it. Make builds the step's target before the targets' compiles start, so there the scans come "
-        "first.",
+        "after it. Make builds the step's target before the targets' compiles start (make orders a target "
+        "only after whole targets, and the raise needs the scans that had to run to know whether to raise), so "
+        "there the scans come first.",
     ]
     return "\n".join(lines) + "\n"
 
