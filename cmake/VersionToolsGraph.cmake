@@ -200,7 +200,9 @@ function(_versiontools_add_scan scans source base flags written cxx c out)
   set(name source)
   set(compiler "${cxx}")
   set(languages CXX C)
+  set(depends)
   if(NOT source MATCHES "\\$<")
+    set(depends "${source}")
     get_filename_component(name "${source}" NAME)
     set(languages CXX)
     if(source MATCHES "\\.c$" AND NOT c STREQUAL "" OR cxx STREQUAL "")
@@ -229,14 +231,13 @@ function(_versiontools_add_scan scans source base flags written cxx c out)
     set(command "${CMAKE_COMMAND}" "-DCXX=${cxx}" "-DC=${c}" "-DSOURCES=${source}" "-DBASE=${base}"
                 "-DTOP=${CMAKE_BINARY_DIR}" "-DFLAGS=${flags}" "-DTARGET=${target}" "-DSTAMP=${stamp}"
                 "-DDEPFILE=${stamp}.d" -P "${script}")
-    set(depends "${script}")
+    list(APPEND depends "${script}")
     set(expand)
   else()
     # One process: the build's shell writes the depfile of a source that cannot be read, and the stamp.
     set(command "${compiler}" ${flags} -MM -MQ "${target}" -MF "${stamp}.d" "${source}" 2> /dev/null
                 || printf "%s:\\n" "${target}" > "${stamp}.d"
         COMMAND : > "${stamp}")
-    set(depends "${source}")
     set(expand COMMAND_EXPAND_LISTS)
   endif()
   # The flags of the languages that the scan may take.
