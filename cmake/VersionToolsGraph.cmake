@@ -219,10 +219,12 @@ function(_versiontools_add_scan scans source base flags written cxx c out)
     set(${out} "" PARENT_SCOPE)
     return()
   endif()
-  set(stamp "${scans}/${name}-${id}")
-  file(RELATIVE_PATH target "${CMAKE_BINARY_DIR}" "${stamp}")
+  # CMake takes no "#" in a rule's file, and make's depfiles no blank in its target.
+  string(REGEX REPLACE "[^A-Za-z0-9_.+-]" "_" stamp_name "${name}")
+  set(stamp "${scans}/${stamp_name}-${id}")
+  file(RELATIVE_PATH named "${CMAKE_BINARY_DIR}" "${stamp}")
   # As -MQ quotes it for make and Ninja.
-  string(REPLACE "$" "$$" target "${target}")
+  string(REPLACE "$" "$$" target "${named}")
   string(REGEX REPLACE "([ #])" "\\\\\\1" target "${target}")
   if(source MATCHES "\\$<" OR CMAKE_HOST_WIN32)
     # The script finds the files of the expression, and runs without a POSIX shell.
@@ -235,7 +237,7 @@ function(_versiontools_add_scan scans source base flags written cxx c out)
     set(expand)
   else()
     # One process: the build's shell writes the depfile of a source that cannot be read, and the stamp.
-    set(command "${compiler}" ${flags} -MM -MQ "${target}" -MF "${stamp}.d" "${source}" 2> /dev/null
+    set(command "${compiler}" ${flags} -MM -MQ "${named}" -MF "${stamp}.d" "${source}" 2> /dev/null
                 || printf "%s:\\n" "${target}" > "${stamp}.d"
         COMMAND : > "${stamp}")
     set(expand COMMAND_EXPAND_LISTS)

@@ -268,7 +268,7 @@ for generator in "Unix Makefiles" Ninja; do
   expect_equal "$g source: files in the source tree" "$(file_list "$fixture")" "$(file_list "$src")"
 done
 
-# What the scans find, in a project whose paths hold blanks: sources of a generator expression, a
+# What the scans find, in a project whose paths hold blanks (and a "#"): sources of a generator expression, a
 # header forced by a compile option, a header found through an include folder, a C library's
 # header, and a header listed as a source that the preprocessor cannot read (it includes a file
 # that does not exist; nothing compiles it): it counts alone and fails nothing; options of one
@@ -283,19 +283,19 @@ printf '#include "appVersion.h"\n#include "loc.h"\n#include <cstdio>\n%s\n%s\n%s
 echo 'int part() { return 0; }' >"$project/part.cpp"
 echo '#define FORCED 0' >"$project/forced.h"
 echo '#define LOC 0' >"$project/inc dir/loc.h"
-printf '#include "c.h"\nint cpart(void) { return C_PART; }\n' >"$project/c.c"
+printf '#include "c.h"\nint cpart(void) { return C_PART; }\n' >"$project/c lib#1.c"
 echo '#define C_PART 0' >"$project/c.h"
 printf '#include "nowhere.h"\n' >"$project/unread.h"
 {
   printf 'cmake_minimum_required(VERSION 3.22)\nproject(Scanned LANGUAGES C CXX)\n'
-  printf '%s\n' "find_package(VersionTools CONFIG REQUIRED)" "add_library(clib STATIC c.c)" \
+  printf '%s\n' "find_package(VersionTools CONFIG REQUIRED)" 'add_library(clib STATIC "c lib#1.c")' \
     'add_executable(app main.cpp $<$<CONFIG:Debug>:part.cpp> unread.h)' 'target_link_libraries(app clib)' \
     'target_include_directories(app PRIVATE "inc dir")' 'target_compile_definitions(app PRIVATE "QUOTED=\"x, y\"")' \
     'target_compile_options(app PRIVATE -include ${CMAKE_CURRENT_SOURCE_DIR}/forced.h)' \
     'target_compile_options(app PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall>)' \
     "buildmark_version_header(app CONFIG product.conf TARGETS clib)"
 } >"$project/CMakeLists.txt"
-changes=("part.cpp|43" "forced.h|44" "inc dir/loc.h|45" "c.h|46" "unread.h|47" "c.c|48")
+changes=("part.cpp|43" "forced.h|44" "inc dir/loc.h|45" "c.h|46" "unread.h|47" "c lib#1.c|48")
 for generator in "Unix Makefiles" Ninja; do
   b="$project/build-${generator// /}"
   configure_consumer "$project" "$b" "$generator" "$prefix" -DCMAKE_BUILD_TYPE=Debug
