@@ -6,8 +6,10 @@
 #   take (COUNTER TREE): brings the working copy up to date with the committed file.
 #   raise: runs the tool once the scans that had to run are done, and makes the header.
 #   first (Ninja): makes the header when it is missing; it is all that the compiles wait for.
-# The generated headers of every step are left out of every scan: a step that depended on another
-# one's header would make the two depend on each other.
+# The generated headers of every step are left out of every scan, which finds empty stand-ins in
+# their place: a step that depended on another one's header would make the two depend on each other.
+# With make, a target's compiles can only wait for whole targets: they wait for the step's target,
+# scans and raise, since the raise needs the scans that had to run to know whether to raise.
 include_guard(GLOBAL)
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.20)
@@ -124,67 +126,143 @@ endfunction()
 function(_versiontools_add_scans folder scans header targets folders out)
   _versiontools_scanner(CXX cxx)
   _versiontools_scanner(C c)
+  # The scans find an empty stand-in in place of every step's header, a file that stays as it is.
+  if(NOT EXISTS "${folder}/scans/standins/${header}")
+    file(WRITE "${folder}/scans/standins/${header}" "")
+  endif()
   set(stamps)
   foreach(target IN LISTS targets)
     get_target_property(sources ${target} SOURCES)
     list(REMOVE_DUPLICATES sources)
     get_target_property(base ${target} SOURCE_DIR)
     _versiontools_warn_stale("${base}" ${header})
-    # The flags of the target's compiles, written once for all its scans; a changed flag scans again.
-    set(flags "${scans}/${target}-$<CONFIG>.cmake")
-    file(GENERATE OUTPUT "${flags}" CONTENT
-"set(INCLUDES [==[$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>]==])
-set(DEFINES [==[$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>]==])
-set(OPTIONS [==[$<TARGET_PROPERTY:${target},COMPILE_OPTIONS>]==])
-set(SKIP [==[${folders}]==])
-")
+    _versiontools_scan_flags(${target} "${folders}" flags)
+    # The flags written once for all the target's scans, which make (unlike Ninja) does not run
+    # again for a changed command: a changed flag scans again. A file for each language, which flags
+    # of $<COMPILE_LANGUAGE:...> can tell apart (the scans' commands leave those out).
+    set(written "${scans}/${target}-$<CONFIG>-<LANGUAGE>.flags")
+    # Make, unlike Ninja, does not make the folders of a command's files.
+    file(MAKE_DIRECTORY "${scans}/${target}")
+    string(REPLACE "<LANGUAGE>" "$<COMPILE_LANGUAGE>" each_language "${written}")
+    file(GENERATE OUTPUT "${each_language}" CONTENT "$<JOIN:${flags},\n>\n")
     foreach(source IN LISTS sources)
       if(NOT source MATCHES "\\$<")
         get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${base}")
         string(FIND "${source}" "${folder}/" in_folder)
-        if(in_folder EQUAL 0)
+        # Objects of other targets are theirs to rebuild.
+        if(in_folder EQUAL 0 OR source MATCHES "\\.(o|obj)$")
           continue()
         endif()
         get_filename_component(source_dir "${source}" DIRECTORY)
         _versiontools_warn_stale("${source_dir}" ${header})
       endif()
-      if(cxx STREQUAL "" AND c STREQUAL "")
-        if(NOT source MATCHES "\\$<")
-          list(APPEND stamps "${source}")
-        endif()
-        continue()
-      endif()
-      _versiontools_add_scan("${scans}/${target}" "${source}" "${base}" "${flags}" "${cxx}" "${c}" stamp)
-      list(APPEND stamps "${stamp}")
+      _versiontools_add_scan("${scans}/${target}" "${source}" "${base}" "${flags}" "${written}" "${cxx}" "${c}"
+                             stamp)
+      list(APPEND stamps ${stamp})
     endforeach()
   endforeach()
   set(${out} ${stamps} PARENT_SCOPE)
 endfunction()
 
+# The preprocessor's flags of <target>'s compiles, generator expressions to give the command with
+# COMMAND_EXPAND_LISTS, in <out>: the steps' folders (<folders>) are left off the include path, and
+# the folders of their headers' stand-ins take their place, so that no depfile names a header that
+# a step makes (a step would then depend on itself, or on another one's header). Options that
+# CMake splits ("SHELL:...") are left out.
+function(_versiontools_scan_flags target folders out)
+  get_target_property(directories ${target} INCLUDE_DIRECTORIES)
+  set(flags)
+  set(skip)
+  foreach(folder IN LISTS folders)
+    if(folder IN_LIST directories)
+      list(APPEND flags "-I${folder}/scans/standins")
+    endif()
+    string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" folder "${folder}")
+    list(APPEND skip "${folder}")
+  endforeach()
+  list(REMOVE_DUPLICATES flags)
+  list(JOIN skip "|" skip)
+  string(REPLACE "," "$<COMMA>" skip "${skip}")
+  string(REPLACE ">" "$<ANGLE-R>" skip "${skip}")
+  set(includes "$<FILTER:$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>,EXCLUDE,^(${skip})$>")
+  set(definitions "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
+  list(APPEND flags "$<$<BOOL:${includes}>:-I$<JOIN:${includes},$<SEMICOLON>-I>>"
+                    "$<$<BOOL:${definitions}>:-D$<JOIN:${definitions},$<SEMICOLON>-D>>"
+                    "$<FILTER:$<TARGET_PROPERTY:${target},COMPILE_OPTIONS>,EXCLUDE,^SHELL:>")
+  set(${out} "${flags}" PARENT_SCOPE)
+endfunction()
+
 # Adds the scan of one source (a file, or a generator expression of files relative to <base>),
-# whose stamp is made in <scans>, in <out>.
-function(_versiontools_add_scan scans source base flags cxx c out)
+# whose stamp is made in <scans>, in <out>: the preprocessor lists the headers that the source
+# includes (-MM) with <flags> in its depfile, under the stamp's name as Ninja knows it, relative to
+# the top build folder. A source that the preprocessor cannot read (its compile will say why)
+# counts alone. A file that neither compiler takes stands for itself.
+function(_versiontools_add_scan scans source base flags written cxx c out)
   string(SHA1 id "${source}")
   string(SUBSTRING "${id}" 0 12 id)
-  set(depends)
   set(name source)
+  set(compiler "${cxx}")
+  set(languages CXX C)
+  set(depends)
   if(NOT source MATCHES "\\$<")
     set(depends "${source}")
     get_filename_component(name "${source}" NAME)
+    set(languages CXX)
+    if(source MATCHES "\\.c$" AND NOT c STREQUAL "" OR cxx STREQUAL "")
+      set(compiler "${c}")
+      set(languages C)
+    endif()
+    # C, C++ and Objective-C sources and headers.
+    if(compiler STREQUAL "" OR NOT source MATCHES
+       "\\.(c|C|cc|cp|cpp|CPP|cxx|c\\+\\+|h|H|hh|hpp|hxx|h\\+\\+|inl|ipp|tcc|ixx|cppm|m|mm)$")
+      set(${out} "${source}" PARENT_SCOPE)
+      return()
+    endif()
+  elseif(cxx STREQUAL "" AND c STREQUAL "")
+    set(${out} "" PARENT_SCOPE)
+    return()
   endif()
-  set(stamp "${scans}/${name}-${id}")
-  set(script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VersionToolsScan.cmake")
-  # The depfile names the files as Ninja does, relative to the top build folder, so it needs no
-  # rewriting (one process less per scan).
+  # CMake takes no "#" in a rule's file, and make's depfiles no blank in its target.
+  string(REGEX REPLACE "[^A-Za-z0-9_.+-]" "_" stamp_name "${name}")
+  set(stamp "${scans}/${stamp_name}-${id}")
+  file(RELATIVE_PATH named "${CMAKE_BINARY_DIR}" "${stamp}")
+  # As -MQ quotes it for make and Ninja.
+  string(REPLACE "$" "$$" target "${named}")
+  string(REGEX REPLACE "([ #])" "\\\\\\1" target "${target}")
+  if(source MATCHES "\\$<" OR CMAKE_HOST_WIN32)
+    # The script finds the files of the expression, and runs without a POSIX shell.
+    set(script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VersionToolsScan.cmake")
+    list(JOIN flags "$<SEMICOLON>" flags)
+    set(command "${CMAKE_COMMAND}" "-DCXX=${cxx}" "-DC=${c}" "-DSOURCES=${source}" "-DBASE=${base}"
+                "-DTOP=${CMAKE_BINARY_DIR}" "-DFLAGS=${flags}" "-DTARGET=${target}" "-DSTAMP=${stamp}"
+                "-DDEPFILE=${stamp}.d" -P "${script}")
+    list(APPEND depends "${script}")
+    set(expand)
+  else()
+    # One process: the build's shell writes the depfile of a source that cannot be read, and the stamp.
+    set(command "${compiler}" ${flags} -MM -MQ "${named}" -MF "${stamp}.d" "${source}" 2> /dev/null
+                || printf "%s:\\n" "${target}" > "${stamp}.d"
+        COMMAND : > "${stamp}")
+    set(expand COMMAND_EXPAND_LISTS)
+  endif()
+  # The flags of the languages that the scan may take.
+  set(flag_files)
+  foreach(language IN LISTS languages)
+    string(TOLOWER ${language} scanner)
+    if(NOT "${${scanner}}" STREQUAL "")
+      string(REPLACE "<LANGUAGE>" "${language}" file "${written}")
+      list(APPEND flag_files "${file}")
+    endif()
+  endforeach()
+  # The depfile names the files as Ninja does, so it needs no rewriting.
   cmake_policy(PUSH)
   cmake_policy(SET CMP0116 OLD)
   add_custom_command(OUTPUT "${stamp}"
-    COMMAND "${CMAKE_COMMAND}" "-DCXX=${cxx}" "-DC=${c}" "-DSOURCES=${source}" "-DBASE=${base}" "-DFLAGS=${flags}"
-            "-DSTAMP=${stamp}" "-DTOP=${CMAKE_BINARY_DIR}" "-DDEPFILE=${stamp}.d" -P "${script}"
-    DEPENDS ${depends} "${flags}" "${script}"
+    COMMAND ${command}
+    DEPENDS ${depends} ${flag_files}
     DEPFILE "${stamp}.d"
     COMMENT "Scanning ${name} for its headers"
-    VERBATIM)
+    VERBATIM ${expand})
   cmake_policy(POP)
   set(${out} "${stamp}" PARENT_SCOPE)
 endfunction()

@@ -6,7 +6,7 @@
 # to do; a CI number, exactly, after which the tree counts on from its own; the committed counter
 # shared exactly by build trees building at once, which do not build again for each other's raises;
 # one line per step, the tool's output only when it fails; a stale header beside a source in a
-# subfolder is warned about.
+# subfolder is warned about; what the scans find.
 #   buildNumbersTest.sh SCRATCH SOURCE_ROOT BUILD_DIR CONFIG CXX
 source "$(dirname "$0")/common.sh"
 
@@ -268,32 +268,55 @@ for generator in "Unix Makefiles" Ninja; do
   expect_equal "$g source: files in the source tree" "$(file_list "$fixture")" "$(file_list "$src")"
 done
 
-# Sources of a generator expression and a header forced by a compile option count too.
-project=$scratch/forced
-mkdir -p "$project"
+# What the scans find, in a project whose paths hold blanks (and a "#"): sources of a generator expression, a
+# header forced by a compile option, a header found through an include folder, a C library's
+# header, and a header listed as a source that the preprocessor cannot read (it includes a file
+# that does not exist; nothing compiles it): it counts alone and fails nothing; options of one
+# language do not stop the configure. Each change raises once, and a build with nothing to do runs
+# nothing. FILE TO CHANGE|NUMBER PRINTED AFTER IT.
+project="$scratch/scanned project"
+mkdir -p "$project/inc dir"
 cp "$fixture/product.conf" "$project/"
-printf '#include "appVersion.h"\n#include <cstdio>\nint part();\n%s\n' \
-  'int main() { std::printf("%d\n", BUILD_NUMBER + part() + FORCED); }' >"$project/main.cpp"
+printf '#include "appVersion.h"\n#include "loc.h"\n#include <cstdio>\n%s\n%s\n%s\n' \
+  'int part(); extern "C" int cpart();' 'int quoted = static_cast<int>(sizeof QUOTED) - 5;' \
+  'int main() { std::printf("%d\n", BUILD_NUMBER + part() + cpart() + FORCED + LOC + quoted); }' >"$project/main.cpp"
 echo 'int part() { return 0; }' >"$project/part.cpp"
 echo '#define FORCED 0' >"$project/forced.h"
-printf 'cmake_minimum_required(VERSION 3.22)\nproject(Forced LANGUAGES CXX)\n%s\n%s\n%s\n%s\n' \
-  "find_package(VersionTools CONFIG REQUIRED)" 'add_executable(app main.cpp $<$<CONFIG:Debug>:part.cpp>)' \
-  'target_compile_options(app PRIVATE -include ${CMAKE_CURRENT_SOURCE_DIR}/forced.h)' \
-  "buildmark_version_header(app CONFIG product.conf)" >"$project/CMakeLists.txt"
+echo '#define LOC 0' >"$project/inc dir/loc.h"
+printf '#include "c.h"\nint cpart(void) { return C_PART; }\n' >"$project/c lib#1.c"
+echo '#define C_PART 0' >"$project/c.h"
+printf '#include "nowhere.h"\n' >"$project/unread.h"
+{
+  printf 'cmake_minimum_required(VERSION 3.22)\nproject(Scanned LANGUAGES C CXX)\n'
+  printf '%s\n' "find_package(VersionTools CONFIG REQUIRED)" 'add_library(clib STATIC "c lib#1.c")' \
+    'add_executable(app main.cpp $<$<CONFIG:Debug>:part.cpp> unread.h)' 'target_link_libraries(app clib)' \
+    'target_include_directories(app PRIVATE "inc dir")' 'target_compile_definitions(app PRIVATE "QUOTED=\"x, y\"")' \
+    'target_compile_options(app PRIVATE -include ${CMAKE_CURRENT_SOURCE_DIR}/forced.h)' \
+    'target_compile_options(app PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall>)' \
+    "buildmark_version_header(app CONFIG product.conf TARGETS clib)"
+} >"$project/CMakeLists.txt"
+changes=("part.cpp|43" "forced.h|44" "inc dir/loc.h|45" "c.h|46" "unread.h|47" "c lib#1.c|48")
 for generator in "Unix Makefiles" Ninja; do
-  b=$project/build-${generator// /}
+  b="$project/build-${generator// /}"
   configure_consumer "$project" "$b" "$generator" "$prefix" -DCMAKE_BUILD_TYPE=Debug
-  build "$b" "forced, $generator"
-  expect_equal "forced, $generator, first build" 42 "$("$b/app")"
-  touch "$project/part.cpp"
-  build "$b" "forced, $generator, part.cpp touched"
-  expect_equal "forced, $generator, part.cpp touched" 43 "$("$b/app")"
-  echo "// changed" >>"$project/forced.h"
-  build "$b" "forced, $generator, forced.h changed"
-  expect_equal "forced, $generator, forced.h changed" 44 "$("$b/app")"
-  build "$b" "forced, $generator, nothing to do"
-  if grep -E "Generating|Linking|: build [0-9]" "$b.log"; then
-    fail "forced, $generator: a build with nothing to do ran a step"
+  build "$b" "scanned, $generator"
+  expect_equal "scanned, $generator, first build" 42 "$("$b/app")"
+  for case in "${changes[@]}"; do
+    IFS='|' read -r change number <<<"$case"
+    echo "// changed" >>"$project/$change"
+    build "$b" "scanned, $generator, $change changed"
+    expect_equal "scanned, $generator, $change changed" "$number" "$("$b/app")"
+  done
+  build "$b" "scanned, $generator, nothing to do"
+  if grep -E "Generating|Scanning|Linking|: build [0-9]" "$b.log"; then
+    fail "scanned, $generator: a build with nothing to do ran a step"
+  fi
+  if [[ -f $b/build.ninja ]]; then
+    expect_equal "scanned, $generator: ninja -n" "ninja: no work to do." "$(ninja -C "$b" -n | tail -1)"
+  fi
+  # No scan lists a header that a step makes: the steps would depend on themselves.
+  if grep -rlF --include='*.d' "app-version/appVersion.h" "$b/app-version/scans"; then
+    fail "scanned, $generator: a scan lists the generated header"
   fi
 done
 
