@@ -13,8 +13,9 @@
 # <binary dir>/<target>-version/, which goes on each target's include path. The step runs when one
 # of the targets' sources, the headers they include (found with GCC or Clang) or the committed file
 # has changed, so once in a build that recompiles any of them, and never in a build with nothing to
-# do. Each source is scanned for its headers on its own, in parallel with the compiles, and only
-# when it or one of its headers has changed, so the step's cost follows the change. It prints one
+# do. Each source is scanned for its headers on its own (one run of the preprocessor), only when it
+# or one of its headers has changed, so the step's cost follows the change; with Ninja the scans run
+# beside the compiles, with make before the targets' compiles. It prints one
 # line, the header and its build number; the tool's output only when it fails.
 #
 # Where the build number comes from:
