@@ -78,7 +78,8 @@ private:
 };
 
 // Puts name in folder on the list, catching the ending signals while it is not empty; a signal that the run
-// ignores (nohup) stays ignored.
+// ignores (nohup) stays ignored. Each action is read before it is set: the toolkit's threads, which the held
+// signals do not hold off, could otherwise take one the run ignores in between and end the write.
 void track(int folder, const std::string& name) {
     for (auto& slot : liveTemporaries) {
         if (slot.name[0] != '\0' || name.size() >= sizeof slot.name) continue;
