@@ -29,6 +29,7 @@ struct Writer {
     void (*abandon)(const std::string& path, const std::string& content);
     void (*leave)(const std::string& path);
     void (*commitOneOfTwo)(const ScratchFolder& folder);
+    bool (*replaceWhileWriting)(const std::string& held, const std::string& path, const std::string& content);
 };
 
 // Prepares, writes and commits with one program's writer; false when it throws.
@@ -76,10 +77,20 @@ void commitOneOfTwo(const ScratchFolder& folder) {
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"header", "record"}));
 }
 
+// Replaces path while a writer of held, made first, is alive and then goes uncommitted, as a run writing its
+// record and its header does.
+template <class File>
+bool replaceWhileWriting(const std::string& held, const std::string& path, const std::string& content) {
+    File first(held, "failed");
+    return replaceWith<File>(path, content);
+}
+
 const Writer writers[] = {{"Buildmark", replaceWith<zyl_toolsBox::atomicFile>, abandon<zyl_toolsBox::atomicFile>,
-                           leave<zyl_toolsBox::atomicFile>, commitOneOfTwo<zyl_toolsBox::atomicFile>},
+                           leave<zyl_toolsBox::atomicFile>, commitOneOfTwo<zyl_toolsBox::atomicFile>,
+                           replaceWhileWriting<zyl_toolsBox::atomicFile>},
                           {"Vernick", replaceWith<core::semver::AtomicFile>, abandon<core::semver::AtomicFile>,
-                           leave<core::semver::AtomicFile>, commitOneOfTwo<core::semver::AtomicFile>}};
+                           leave<core::semver::AtomicFile>, commitOneOfTwo<core::semver::AtomicFile>,
+                           replaceWhileWriting<core::semver::AtomicFile>}};
 
 struct stat statusOf(const std::string& path) {
     struct stat status {};
@@ -252,6 +263,27 @@ const Case cases[] = {
              EXPECT_EQ(scratch.read(name), "new");
          }
          EXPECT_TRUE(folder.names().empty());
+     }},
+    // The writers alive in one folder read it once between them: the second still finds its own file's.
+    {"removes a dead run's temporaries of a file written beside another file, or in another folder",
+     [](const ScratchFolder& folder, const Writer& writer) {
+         const ScratchFolder other;
+         const std::string dead = "." + std::to_string(getpid()) + ".abcdef";
+         for (const ScratchFolder* scratch : {&folder, &other}) {
+             scratch->write("record", "old");
+             scratch->write("header", "old");
+             scratch->write(".record" + dead, "left by a killed run");
+             scratch->write(".header" + dead, "left by a killed run");
+         }
+         EXPECT_TRUE(writer.replaceWhileWriting(folder.file("record"), folder.file("header"), "new"));
+         EXPECT_EQ(folder.names(), (std::vector<std::string>{"header", "record"}));
+         EXPECT_EQ(folder.read("header"), "new");
+         EXPECT_EQ(folder.read("record"), "old");
+         folder.write(".record" + dead, "left by a killed run");
+         EXPECT_TRUE(writer.replaceWhileWriting(folder.file("record"), other.file("header"), "new"));
+         EXPECT_EQ(other.names(), (std::vector<std::string>{".record" + dead, "header", "record"}));
+         EXPECT_EQ(other.read("header"), "new");
+         EXPECT_EQ(folder.names(), (std::vector<std::string>{"header", "record"}));
      }},
     // A stream the run was given, named or reached through a link, takes the bytes where it stands: nothing is
     // truncated, renamed or created.

@@ -78,7 +78,8 @@ private:
 };
 
 // Puts name in folder on the list, catching the ending signals while it is not empty; a signal that the run
-// ignores (nohup) stays ignored.
+// ignores (nohup) stays ignored. Each action is read before it is set: the toolkit's threads, which the held
+// signals do not hold off, could otherwise take one the run ignores in between and end the write.
 void track(int folder, const std::string& name) {
     for (auto& slot : liveTemporaries) {
         if (slot.name[0] != '\0' || name.size() >= sizeof slot.name) continue;
@@ -141,37 +142,71 @@ bool isTemporaryOf(const std::string& entry, const std::string& prefix) {
     return true;
 }
 
+// True when entry is named as a temporary of any stem.
+bool isTemporary(const std::string& entry) {
+    const auto random = entry.rfind('.');
+    if (random == std::string::npos || random < 3 || entry[0] != '.') return false;
+    const auto pid = entry.rfind('.', random - 1);
+    return pid != std::string::npos && pid >= 2 && isTemporaryOf(entry, entry.substr(0, pid + 1));
+}
+
+// What one reading of a folder found named as temporaries, of any stem. The writers of this process alive in that
+// folder share it, so that a run that replaces two files in one folder reads it once: in a folder of thousands of
+// files that reading is most of the run. A temporary that a run dying meanwhile leaves is the next run's to remove.
+struct FolderListing {
+    std::string folder;  // the folder's path, as the writers name it
+    int writers = 0;     // the writers alive that share it
+    std::vector<std::string> temporaries;
+};
+FolderListing listing;
+
 bool sameInode(const struct stat& first, const struct stat& second) {
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-// Removes the temporaries for this stem that runs which are gone left in folder. Only the lock that every
-// writer holds on its temporary from its creation to its end tells: the pid in the name does not, for in
-// another pid namespace (a container sharing the folder) it is another process's, or this one's. Only what a
-// run of this user could have left is taken: a file of its own with no other name; a file of someone
-// else's, even one root could remove, is theirs.
-void removeDeadTemporaries(int folder, const std::string& stem) {
-    const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0) return;
-    DIR* entries = fdopendir(listing);
-    if (!entries) {
-        close(listing);
-        return;
+// The entries of folder named as temporaries. They are read through the folder's own descriptor, which only ever
+// names files by their place in it: a DIR would cost a descriptor of its own and the calls that set it up.
+std::vector<std::string> temporariesIn(int folder) {
+    std::vector<std::string> found;
+    alignas(struct dirent64) char entries[1 << 15];
+    // A folder that may be written but not read cannot be listed; nor then cleaned.
+    for (ssize_t size; (size = getdents64(folder, entries, sizeof entries)) > 0;) {
+        for (ssize_t at = 0; at < size;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(entries + at);
+            at += entry->d_reclen;
+            if (isTemporary(entry->d_name)) found.emplace_back(entry->d_name);
+        }
+    }
+    return found;
+}
+
+// Removes the temporaries for this stem that runs which are gone left in folder, named folderPath, taking them
+// from the listing that writers alive there share, or from a new reading. Only the lock that every writer holds
+// on its temporary from its creation to its end tells: the pid in the name does not, for in another pid namespace
+// (a container sharing the folder) it is another process's, or this one's. Only what a run of this user could
+// have left is taken: a file of its own with no other name; a file of someone else's, even one root could
+// remove, is theirs.
+void removeDeadTemporaries(int folder, const std::string& folderPath, const std::string& stem) {
+    std::vector<std::string> read;
+    if (listing.writers == 0) {
+        listing.folder = folderPath;
+        listing.temporaries = temporariesIn(folder);
+    } else if (listing.folder != folderPath) {
+        read = temporariesIn(folder);
     }
     const std::string prefix = "." + stem + ".";
-    while (const dirent* entry = readdir(entries)) {
-        if (!isTemporaryOf(entry->d_name, prefix)) continue;
-        const int candidate = openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    for (const std::string& entry : listing.folder == folderPath ? listing.temporaries : read) {
+        if (!isTemporaryOf(entry, prefix)) continue;
+        const int candidate = openat(folder, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (candidate < 0) continue;
         struct stat opened {
         }, named{};
         if (fstat(candidate, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == geteuid() &&
             opened.st_nlink == 1 && flock(candidate, LOCK_EX | LOCK_NB) == 0 &&
-            fstatat(folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(opened, named))
-            unlinkat(folder, entry->d_name, 0);
+            fstatat(folder, entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(opened, named))
+            unlinkat(folder, entry.c_str(), 0);
         close(candidate);
     }
-    closedir(entries);
 }
 
 // Creates a temporary in folder named as pattern with its last six characters made random, and takes its lock
@@ -303,7 +338,7 @@ AtomicFile::AtomicFile(const std::string& path, std::string failure)
     // A file the user may not write stays as it is, as when opening it for writing fails.
     if (faccessat(folder, name.c_str(), W_OK, 0) != 0 && errno != ENOENT) fail(reason());
     const std::string stem = stemOf(name);
-    removeDeadTemporaries(folder, stem);
+    removeDeadTemporaries(folder, folderPath, stem);
     const std::string pattern = "." + stem + "." + std::to_string(getpid()) + ".XXXXXX";
     const EndingSignalsHeld held;
     std::string made;
@@ -314,6 +349,11 @@ AtomicFile::AtomicFile(const std::string& path, std::string failure)
         fail(reason());
     }
     temporary = made;
+    // Shares the folder's listing from now on, which the next writer there then takes instead of reading it.
+    if (listing.folder == folderPath) {
+        ++listing.writers;
+        listed = true;
+    }
 }
 
 AtomicFile::~AtomicFile() {
@@ -325,6 +365,7 @@ AtomicFile::~AtomicFile() {
     }
     if (descriptor >= 0) close(descriptor);
     if (folder >= 0) close(folder);
+    if (listed && --listing.writers == 0) listing.temporaries.clear();
 }
 
 void AtomicFile::write(const std::string& contents) {
@@ -410,11 +451,10 @@ void AtomicFile::commit() {
     ready();
     if (!(onlyNew ? renameWithoutReplacing() : renameat(folder, temporary.c_str(), folder, name.c_str()) == 0))
         fail(reason());
-    {
-        const EndingSignalsHeld held;
-        untrack(folder, temporary);
-        temporary.clear();
-    }
+    // Not held off: a signal that comes meanwhile finds the name either on the list, where removing it finds no
+    // file now, or gone from it, and ends the run as it would have.
+    untrack(folder, temporary);
+    temporary.clear();
     // Some file systems cannot sync a folder; the rename then stands as it is. One opened without reading
     // is synced with its whole file system, through the file renamed into it.
     if (fsync(folder) != 0 && errno != EINVAL && (errno != EBADF || syncfs(descriptor) != 0)) fail(reason());
@@ -430,9 +470,9 @@ bool AtomicFile::renameWithoutReplacing() const {
            unlinkat(folder, temporary.c_str(), 0) == 0;
 }
 
-bool AtomicFile::inFolder(int folderDescriptor) const {
-    struct stat mine, other;
-    return folder >= 0 && fstat(folder, &mine) == 0 && fstat(folderDescriptor, &other) == 0 && sameInode(mine, other);
+bool AtomicFile::inFolder(const struct stat& folderStatus) const {
+    struct stat mine;
+    return folder >= 0 && fstat(folder, &mine) == 0 && sameInode(mine, folderStatus);
 }
 
 void AtomicFile::ignoreWriteSignals() {

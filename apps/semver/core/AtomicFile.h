@@ -6,6 +6,9 @@
 
 #include <stdexcept>
 #include <string>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace core::semver {
 
@@ -34,8 +37,8 @@ public:
     // Throws `failure`; the target is then as it was, unless only the folder's sync failed.
     void commit();
 #ifndef _WIN32
-    // True when the file is replaced inside the folder open as `folderDescriptor`.
-    bool inFolder(int folderDescriptor) const;
+    // True when the file is replaced inside the folder whose status is `folderStatus`.
+    bool inFolder(const struct stat& folderStatus) const;
     // Makes commit() fail, with the target as it is, when a file has appeared in the target's place since.
     void createOnly();
 #endif
@@ -64,6 +67,7 @@ private:
     std::string name;  // the target's name in its folder
     int folder = -1;   // the target's folder, opened once
     bool onlyNew = false;
+    bool listed = false;  // shares the listing of its folder's temporaries with the other writers there
 #endif
     // The temporary's, kept open after the rename for the folder's sync. Its lock stays with the new file
     // until this object goes, so that a run waiting for the old one's lock then waits for the new one.

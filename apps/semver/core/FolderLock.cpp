@@ -27,10 +27,10 @@ bool sameInode(const struct stat& first, const struct stat& second) {
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-// True when descriptor is open on what path names.
-bool names(const std::string& path, int descriptor) {
-    struct stat named, opened;
-    return stat(path.c_str(), &named) == 0 && fstat(descriptor, &opened) == 0 && sameInode(named, opened);
+// True when path names the file whose status is opened.
+bool names(const std::string& path, const struct stat& opened) {
+    struct stat named;
+    return stat(path.c_str(), &named) == 0 && sameInode(named, opened);
 }
 
 // A relative name as a path from the folder the shell says the run is in, where that is the run's folder: a
@@ -74,11 +74,14 @@ bool FolderLock::lock(const std::string& fileName, std::chrono::steady_clock::ti
     folder = open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0 && (errno == ENOENT || errno == ENOTDIR)) return true;
     // Going on unlocked would let parallel runs lose each other's raises.
-    if (folder < 0) throw std::runtime_error(refusedText(std::strerror(errno)));
+    if (folder < 0 || fstat(folder, &folderStatus) != 0) {
+        const std::string text = refusedText(std::strerror(errno));
+        release();
+        throw std::runtime_error(text);
+    }
     // Only a user who may write the file can open it so; one who may not cannot change it, and needs no lock.
     descriptor = openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    struct stat status;
-    if (descriptor >= 0 && (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))) {
+    if (descriptor >= 0 && (fstat(descriptor, &fileStatus) != 0 || !S_ISREG(fileStatus.st_mode))) {
         // A device or a FIFO is written in place, and never read as a record.
         release();
         return true;
@@ -116,19 +119,19 @@ bool FolderLock::lock(const std::string& fileName, std::chrono::steady_clock::ti
     return stillNamed() && holdsTheFile();
 }
 
-bool FolderLock::stillNamed() const { return linkTarget(path) == target && names(folderPath, folder); }
+bool FolderLock::stillNamed() const { return linkTarget(path) == target && names(folderPath, folderStatus); }
 
 bool FolderLock::holdsTheFile() const {
-    struct stat named, opened;
+    struct stat named;
     if (fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
-    return descriptor >= 0 && fstat(descriptor, &opened) == 0 && sameInode(named, opened);
+    return descriptor >= 0 && sameInode(named, fileStatus);
 }
 
 void FolderLock::confirm(AtomicFile& file) const {
     if (folder < 0) return;
     // Checked last before the file is committed: a run whose name no longer leads where it locked would hand
     // out a raise that another run, locking what the name leads to now, hands out too.
-    if (!file.inFolder(folder) || !stillNamed())
+    if (!file.inFolder(folderStatus) || !stillNamed())
         throw std::runtime_error(refusedText("its folder was moved or replaced meanwhile"));
     if (!holdsTheFile())
         throw std::runtime_error(

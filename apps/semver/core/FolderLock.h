@@ -8,6 +8,9 @@
 
 #include <chrono>
 #include <string>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "core/AtomicFile.h"
 
@@ -51,6 +54,9 @@ private:
     std::string name;        // the file's name in that folder
     int folder = -1;         // that folder
     int descriptor = -1;     // the file, open for writing; -1 where there was none
+    // Which folder and file they are open on, as they were when opened: that never changes.
+    struct stat folderStatus {};
+    struct stat fileStatus {};
 #endif
 };
 
