@@ -109,6 +109,43 @@ function(_versiontools_add_ninja_rules name header marks targets run depends tak
   add_custom_target(${name}_first DEPENDS "${marks}.made")
   foreach(target IN LISTS targets)
     add_dependencies(${target} ${name}_first)
+    _versiontools_pin_quoted_compiles(${target} "${header}")
+  endforeach()
+endfunction()
+
+# Ninja before CMake 3.31 reads no depfile of a compile whose object's path the shell needs quoted
+# (a blank in the target's folder, a "#" in a source's name): the quotes are taken as part of the
+# depfile's name, so the compile never learns that it includes <header>. Such a compile of <target>
+# depends on the header by name instead, and is rebuilt on each raise. A source written as a
+# generator expression is left as it is: it cannot be given a property.
+function(_versiontools_pin_quoted_compiles target header)
+  if(NOT CMAKE_VERSION VERSION_LESS 3.31)
+    return()
+  endif()
+  get_target_property(base ${target} SOURCE_DIR)
+  get_target_property(binary ${target} BINARY_DIR)
+  file(RELATIVE_PATH folder "${CMAKE_BINARY_DIR}" "${binary}")
+  get_filename_component(header_folder "${header}" DIRECTORY)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "\\$<")
+      continue()
+    endif()
+    get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${base}")
+    string(FIND "${source}" "${header_folder}/" in_folder)
+    if(in_folder EQUAL 0 OR source MATCHES "\\.(o|obj)$")
+      continue()
+    endif()
+    # The object's name as CMake makes it, which turns blanks into "_"; what else is not plain
+    # is taken to be quoted.
+    file(RELATIVE_PATH named "${base}" "${source}")
+    if(named MATCHES "^\\.\\./")
+      set(named "${source}")
+    endif()
+    string(REPLACE " " "_" named "${named}")
+    if("${folder}/${named}" MATCHES "[^A-Za-z0-9_./+-]")
+      set_property(SOURCE "${source}" TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS "${header}")
+    endif()
   endforeach()
 endfunction()
 
