@@ -116,8 +116,8 @@ endfunction()
 # Ninja before CMake 3.31 reads no depfile of a compile whose object's path the shell needs quoted
 # (a blank in the target's folder, a "#" in a source's name): the quotes are taken as part of the
 # depfile's name, so the compile never learns that it includes <header>. Such a compile of <target>
-# depends on the header by name instead, and is rebuilt on each raise. A source written as a
-# generator expression is left as it is: it cannot be given a property.
+# depends on the header by name instead, and is rebuilt on each raise. A generator expression
+# gives the property to each existing file that it names, whichever it picks.
 function(_versiontools_pin_quoted_compiles target header)
   if(NOT CMAKE_VERSION VERSION_LESS 3.31)
     return()
@@ -126,11 +126,22 @@ function(_versiontools_pin_quoted_compiles target header)
   get_target_property(binary ${target} BINARY_DIR)
   file(RELATIVE_PATH folder "${CMAKE_BINARY_DIR}" "${binary}")
   get_filename_component(header_folder "${header}" DIRECTORY)
-  get_target_property(sources ${target} SOURCES)
-  foreach(source IN LISTS sources)
-    if(source MATCHES "\\$<")
+  get_target_property(listed ${target} SOURCES)
+  set(sources)
+  foreach(source IN LISTS listed)
+    if(NOT source MATCHES "\\$<")
+      list(APPEND sources "${source}")
       continue()
     endif()
+    string(REGEX MATCHALL "[^$<>:,;]+" names "${source}")
+    foreach(name IN LISTS names)
+      get_filename_component(name "${name}" ABSOLUTE BASE_DIR "${base}")
+      if(EXISTS "${name}" AND NOT IS_DIRECTORY "${name}")
+        list(APPEND sources "${name}")
+      endif()
+    endforeach()
+  endforeach()
+  foreach(source IN LISTS sources)
     get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${base}")
     string(FIND "${source}" "${header_folder}/" in_folder)
     if(in_folder EQUAL 0 OR source MATCHES "\\.(o|obj)$")
