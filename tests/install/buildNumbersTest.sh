@@ -6,7 +6,7 @@
 # to do; a CI number, exactly, after which the tree counts on from its own; the committed counter
 # shared exactly by build trees building at once, which do not build again for each other's raises;
 # one line per step, the tool's output only when it fails; a stale header beside a source in a
-# subfolder is warned about; what the scans find.
+# subfolder is warned about; what the scans find; steps called in a folder whose name holds a blank.
 #   buildNumbersTest.sh SCRATCH SOURCE_ROOT BUILD_DIR CONFIG CXX
 source "$(dirname "$0")/common.sh"
 
@@ -346,6 +346,36 @@ cmake -S "$project" -B "$project/build" -DCMAKE_PREFIX_PATH="$prefix" >"$project
   { cat "$project.log"; fail "stale: configure"; }
 [[ $(tr -s ' \n' ' ' <"$project.log") == *"$project/src/appVersion.h hides the generated header"* ]] ||
   { cat "$project.log"; fail "stale: no warning about src/appVersion.h"; }
+
+# Steps called in a subfolder whose name holds a blank, whose compiles' paths the shell quotes
+# (Ninja before CMake 3.31 reads no depfile of them): a change builds the programs with the new
+# number, the second one's source written as a generator expression and unchanged.
+project=$scratch/blank
+mkdir -p "$project/my lib"
+cp "$fixture"/{product.conf,product.xml,program.cpp} "$project/my lib/"
+cp "$fixture/program.cpp" "$project/my lib/second.cpp"
+printf 'cmake_minimum_required(VERSION 3.22)\nproject(Blank LANGUAGES CXX)\nset(CMAKE_CXX_STANDARD 17)\n%s\n%s\n' \
+  "find_package(VersionTools CONFIG REQUIRED)" 'add_subdirectory("my lib")' >"$project/CMakeLists.txt"
+printf '%s\n' "add_executable(one program.cpp)" 'add_executable(two $<1:second.cpp>)' \
+  "buildmark_version_header(one CONFIG product.conf TARGETS two)" \
+  "vernick_version_header(one VERSION_XML product.xml TARGETS two)" >"$project/my lib/CMakeLists.txt"
+for generator in "Unix Makefiles" Ninja; do
+  b="$project/build-${generator// /}"
+  configure_consumer "$project" "$b" "$generator" "$prefix"
+  build "$b" "blank, $generator"
+  for program in one two; do
+    expect_equal "blank, $generator, first build, $program" "1.3.2.0 build 42|1.3.2 b42" "$("$b/my lib/$program")"
+  done
+  echo "// changed" >>"$project/my lib/program.cpp"
+  build "$b" "blank, $generator, after a change"
+  for program in one two; do
+    expect_equal "blank, $generator, after a change, $program" "1.3.2.0 build 43|1.3.2 b43" \
+      "$("$b/my lib/$program")"
+  done
+  if [[ -f $b/build.ninja ]]; then
+    expect_equal "blank, $generator: ninja -n" "ninja: no work to do." "$(ninja -C "$b" -n | tail -1)"
+  fi
+done
 
 # The ends of the numbers each tool's header can carry: NAME|BUILDMARK'S|VERNICK'S.
 ends=(
