@@ -116,6 +116,18 @@ function(number_greater a b out)
   endif()
 endfunction()
 
+# The decimal number one above number (no leading zeros, any length): 199 -> 200, 99 -> 100.
+function(number_after number out)
+  if(number MATCHES "^(.*)([0-8])(9*)$")
+    math(EXPR digit "${CMAKE_MATCH_2} + 1")
+    string(REPLACE 9 0 zeros "${CMAKE_MATCH_3}")
+    set(${out} "${CMAKE_MATCH_1}${digit}${zeros}" PARENT_SCOPE)
+  else()
+    string(REPLACE 9 0 zeros "${number}")
+    set(${out} "1${zeros}" PARENT_SCOPE)
+  endif()
+endfunction()
+
 # The bytes of file without the values that a raise changes, its build number and build date, in
 # out: what the build depends on in a committed file that build trees count in.
 function(masked_bytes file out)

@@ -19,16 +19,22 @@
 #   watch: touches STAMP when SEED has changed in more than its build number since MASKED was written.
 #         cmake -DACTION=watch -DFORMAT= -DSEED= -DMASKED= -DSTAMP= -P VersionToolsStep.cmake
 #   save: writes WORK's build number into SEED, whose other bytes stay, and its bytes into TAKEN, and
-#         gives SEED the time of STAMP, so that the next build has nothing to do.
-#         cmake -DACTION=save -DFORMAT= -DSEED= -DWORK= -DTAKEN= -DSTAMP= -P VersionToolsStep.cmake
+#         gives SEED the time of STAMP, so that the next build has nothing to do. The tool checks the
+#         new bytes first in FOLDER (see require_read_as).
+#         cmake -DACTION=save -DFORMAT= -DSEED= -DWORK= -DTAKEN= -DSTAMP= -DTOOL= -DFOLDER= -DHEADER=
+#               -P VersionToolsStep.cmake
 cmake_minimum_required(VERSION 3.20)
 
 # The step's failures. A build that holds the lock of a committed counter removes the lock's file first,
-# so that none is left beside the committed file.
+# so that none is left beside the committed file, and a check's scratch folder goes too.
 function(fail text)
   get_property(held GLOBAL PROPERTY VERSIONTOOLS_HELD)
   if(held)
     file(REMOVE "${held}")
+  endif()
+  get_property(scratch GLOBAL PROPERTY VERSIONTOOLS_SCRATCH)
+  if(scratch)
+    file(REMOVE_RECURSE "${scratch}")
   endif()
   message(FATAL_ERROR "${text}")
 endfunction()
@@ -85,23 +91,61 @@ function(watch own_raise)
   file(TOUCH "${STAMP}")
 endfunction()
 
-# Runs the tool in FOLDER without a display: a build has no one to answer a dialog. Vernick's
-# switches are given here, not on the step's command line, which the build shows when the step
-# fails: the tool's own reason is what matters then.
-function(run_tool)
-  set(command ${TOOL})
+# Runs the tool in folder on the working copy work (WORK, or a copy of it) without a display: a build has
+# no one to answer a dialog. Vernick's switches are given here, not on the step's command line, which the
+# build shows when the step fails: the tool's own reason is what matters then, and failure the start of
+# the step's line.
+function(run_tool folder work failure)
+  set(command)
+  foreach(argument ${TOOL})
+    if(argument STREQUAL WORK)
+      set(argument "${work}")
+    endif()
+    list(APPEND command "${argument}")
+  endforeach()
   if(FORMAT STREQUAL "xml")
     list(APPEND command --silent --release)
   endif()
   unset(ENV{DISPLAY})
   unset(ENV{WAYLAND_DISPLAY})
-  execute_process(COMMAND ${command} WORKING_DIRECTORY "${FOLDER}"
+  execute_process(COMMAND ${command} WORKING_DIRECTORY "${folder}"
                   OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     list(GET TOOL 0 program)
     string(STRIP "${output}" output)
     message("${output}")
-    fail("${NAME} was not made from ${SEED}: ${program} failed with status ${status}")
+    fail("${failure}: ${program} failed with status ${status}")
+  endif()
+endfunction()
+
+# Fails before file is given bytes, its own with the build number number in place of the first, unless
+# the tool reads number from them: the first build number of its kind is not always the one the tool
+# reads (one in a comment, in CDATA or in another section can come first). The tool raises a copy in a
+# scratch folder; its header's number line, whose form is the tool's own, shows what it read.
+function(require_read_as file bytes number)
+  # One folder a step: the steps of one folder run at once.
+  get_filename_component(name "${WORK}" NAME)
+  set(check "${FOLDER}/committed/${name}.check")
+  file(REMOVE_RECURSE "${check}")
+  set_property(GLOBAL PROPERTY VERSIONTOOLS_SCRATCH "${check}")
+  get_filename_component(header_folder "${check}/${HEADER}" DIRECTORY)
+  file(MAKE_DIRECTORY "${check}" "${header_folder}")
+  write_whole("${check}/${name}" "${bytes}")
+  run_tool("${check}" "${check}/${name}" "${file} was left as it is: with build number ${number}")
+  file(READ "${check}/${HEADER}" header)
+  file(REMOVE_RECURSE "${check}")
+  set_property(GLOBAL PROPERTY VERSIONTOOLS_SCRATCH "")
+  if(FORMAT STREQUAL "conf")
+    set(line "\n#define BUILD_NUMBER +([0-9]+)")
+    set(reason "the first buildNumber line in it is not the one of [buildInformation] that Buildmark reads")
+  else()
+    set(line "buildNumber = ([0-9]+)")
+    set(reason "the first <build> element in it is not the one Vernick reads (one in a comment or another "
+               "element comes first)")
+  endif()
+  number_after("${number}" raised)
+  if(NOT header MATCHES "${line}" OR NOT CMAKE_MATCH_1 STREQUAL raised)
+    fail("${file}: ${reason}; the build number cannot be changed alone; nothing was changed")
   endif()
 endfunction()
 
@@ -118,7 +162,7 @@ function(run_numbered)
     file(RENAME "${WORK}" "${kept}")
   endif()
   write_whole("${WORK}" "${content}")
-  run_tool()
+  run_tool("${FOLDER}" "${WORK}" "${NAME} was not made from ${SEED}")
   read_bytes("${WORK}" content)
   read_number("${content}" number)
   if(EXISTS "${kept}")
@@ -240,7 +284,7 @@ function(count)
     wait_for_others("${file}")
     read_bytes("${file}" content)
     take_bytes("${file}" "${content}")
-    run_tool()
+    run_tool("${FOLDER}" "${WORK}" "${NAME} was not made from ${SEED}")
     read_bytes("${WORK}" raised)
     read_number("${raised}" number)
     replace_number("${content}" "${number}" counted)
@@ -251,6 +295,7 @@ function(count)
       break()
     endif()
   endwhile()
+  require_read_as("${file}" "${counted}" "${number}")
   write_whole("${file}" "${counted}")
   # Removed while held; the lock goes with the process (file(LOCK RELEASE) would make the file anew).
   file(REMOVE "${lock}")
@@ -270,7 +315,7 @@ function(raise)
     get_filename_component(file "${WORK}" REALPATH)
     read_bytes("${file}" content)
     require_number("${file}" "${content}")
-    run_tool()
+    run_tool("${FOLDER}" "${WORK}" "${NAME} was not made from ${SEED}")
     read_bytes("${WORK}" content)
     read_number("${content}" number)
   endif()
@@ -311,6 +356,7 @@ elseif(ACTION STREQUAL "save")
   committed_number("${SEED}" "${content}" committed)
   if(NOT number STREQUAL committed)
     replace_number("${content}" "${number}" content)
+    require_read_as("${SEED}" "${content}" "${number}")
     write_whole("${SEED}" "${content}")
     # The working copy holds these bytes already, so the save is not a change to build for: the
     # committed file keeps the time at which the working copy last took it (where touch can set it).
