@@ -82,6 +82,12 @@ endfunction()
 # Replaces file with bytes in one rename, so that no reader sees it half-written. An existing file keeps
 # its mode: the temporary starts as its copy.
 function(write_whole file bytes)
+  write_temporary("${file}" "${bytes}" temporary)
+  file(RENAME "${temporary}" "${file}")
+endfunction()
+
+# Writes bytes into the temporary of file, out, which renamed onto file replaces it as write_whole does.
+function(write_temporary file bytes out)
   # A CMake string holds no NUL.
   if(bytes MATCHES "(^| )00 ")
     fail("${file} would hold a NUL byte, which cannot be written; nothing was changed")
@@ -102,7 +108,7 @@ function(write_whole file bytes)
     configure_file("${file}" "${temporary}" COPYONLY)
   endif()
   file(WRITE "${temporary}" "${content}")
-  file(RENAME "${temporary}" "${file}")
+  set(${out} "${temporary}" PARENT_SCOPE)
 endfunction()
 
 # Whether the decimal numbers a and b (no leading zeros, any length) have a > b.

@@ -211,7 +211,8 @@ expect_equal "runs by hand at once with builds: the committed number" "$((start 
 # A committed file whose first build number is not the one the tool reads (it reads the element of
 # Zyl_semver > Build, the last buildNumber of [buildInformation]) cannot have its number changed as
 # bytes: the raise of COUNTER SOURCE and the save of COUNTER TREE fail with a line and leave it, and
-# no scratch file, behind.
+# no scratch file, behind. A COUNTER TREE build fails so too: its line and its count would follow
+# another number than the header's.
 # NAME|FILE|WHAT IS PUT FIRST (sed)|THE LINE
 not_xml="the first <build> element in it is not the one Vernick reads"
 not_conf="the first buildNumber line in it is not the one of [buildInformation] that Buildmark reads"
@@ -230,21 +231,23 @@ build "$mis-source" "before the misread files"
 build "$mis-tree" "before the misread files"
 for case in "${misread[@]}"; do
   IFS='|' read -r name file first line <<<"$case"
-  for tree in source tree; do
+  for step in source save build; do
+    tree=tree
+    [[ $step == source ]] && tree=source
     cp "$fixture"/product.{conf,xml} "$mis/"
     sed -i "$first" "$mis/$file"
     cp "$mis/$file" "$scratch/$file.misread"
-    if [[ $tree == source ]]; then
-      echo "// $name" >>"$mis/program.cpp"
-      cmake --build "$mis-source" >"$mis.log" 2>&1 && fail "$name: the raise of COUNTER SOURCE built"
-    else
+    if [[ $step == save ]]; then
       cmake --build "$mis-tree" --target one_save_version >"$mis.log" 2>&1 && fail "$name: the save succeeded"
+    else
+      echo "// $name" >>"$mis/program.cpp"
+      cmake --build "$mis-$tree" >"$mis.log" 2>&1 && fail "$name: the $step of COUNTER ${tree^^} built"
     fi
-    [[ $(tr -s ' \n' ' ' <"$mis.log") == *"$file: $line"* ]] || { cat "$mis.log"; fail "$name, $tree: no line"; }
-    cmp "$scratch/$file.misread" "$mis/$file" || fail "$name, $tree: $file changed"
-    expect_equal "$name, $tree: files in the source tree" \
+    [[ $(tr -s ' \n' ' ' <"$mis.log") == *"$file: $line"* ]] || { cat "$mis.log"; fail "$name, $step: no line"; }
+    cmp "$scratch/$file.misread" "$mis/$file" || fail "$name, $step: $file changed"
+    expect_equal "$name, $step: files in the source tree" \
       "$(printf '%s\n' CMakeLists.txt product.conf product.xml program.cpp)" "$(file_list "$mis")"
-    [[ -z $(find "$mis-$tree" -name '*.check') ]] || fail "$name, $tree: the check's folder was left"
+    [[ -z $(find "$mis-$tree" -name '*.check') ]] || fail "$name, $step: the check's folder was left"
   done
 done
 echo "shared counter: OK"
