@@ -82,6 +82,12 @@ endfunction()
 # Replaces file with bytes in one rename, so that no reader sees it half-written. An existing file keeps
 # its mode: the temporary starts as its copy.
 function(write_whole file bytes)
+  write_temporary("${file}" "${bytes}" temporary)
+  file(RENAME "${temporary}" "${file}")
+endfunction()
+
+# Writes bytes into the temporary of file, out, which renamed onto file replaces it as write_whole does.
+function(write_temporary file bytes out)
   # A CMake string holds no NUL.
   if(bytes MATCHES "(^| )00 ")
     fail("${file} would hold a NUL byte, which cannot be written; nothing was changed")
@@ -102,7 +108,7 @@ function(write_whole file bytes)
     configure_file("${file}" "${temporary}" COPYONLY)
   endif()
   file(WRITE "${temporary}" "${content}")
-  file(RENAME "${temporary}" "${file}")
+  set(${out} "${temporary}" PARENT_SCOPE)
 endfunction()
 
 # Whether the decimal numbers a and b (no leading zeros, any length) have a > b.
@@ -113,6 +119,18 @@ function(number_greater a b out)
     set(${out} TRUE PARENT_SCOPE)
   else()
     set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The decimal number one above number (no leading zeros, any length): 199 -> 200, 99 -> 100.
+function(number_after number out)
+  if(number MATCHES "^(.*)([0-8])(9*)$")
+    math(EXPR digit "${CMAKE_MATCH_2} + 1")
+    string(REPLACE 9 0 zeros "${CMAKE_MATCH_3}")
+    set(${out} "${CMAKE_MATCH_1}${digit}${zeros}" PARENT_SCOPE)
+  else()
+    string(REPLACE 9 0 zeros "${number}")
+    set(${out} "1${zeros}" PARENT_SCOPE)
   endif()
 endfunction()
 

@@ -275,13 +275,18 @@ function(_versiontools_add_step)
     set(takes_path TRUE)
   endif()
   _versiontools_prepare_folder("${folder}" ${step_WORK} ${mode} "${seed}" "${number}" ${takes_path})
-  _versiontools_add_save_targets(${function} "${targets}" "${folder}/${step_WORK}" "${seed}" ${step_FORMAT} ${mode})
+  _versiontools_tool_file(${step_TOOL} tool)
+  set(save_tool ${tool} ${step_TOOL_ARGUMENTS})
+  list(TRANSFORM save_tool REPLACE "^<WORK>$" "${folder}/${step_WORK}")
+  # One argument of the save's command: its list is joined with $<SEMICOLON>.
+  list(JOIN save_tool "$<SEMICOLON>" save_tool)
+  _versiontools_add_save_targets(${function} "${targets}" "${folder}/${step_WORK}" "${seed}" ${step_FORMAT} ${mode}
+                                 "${save_tool}" ${step_HEADER})
   foreach(each IN LISTS targets)
     target_include_directories(${each} BEFORE PRIVATE "${folder}")
   endforeach()
   set_property(GLOBAL APPEND PROPERTY VERSIONTOOLS_STEPS ${name})
   set_property(GLOBAL APPEND PROPERTY VERSIONTOOLS_FOLDERS "${folder}")
-  _versiontools_tool_file(${step_TOOL} tool)
   foreach(key IN ITEMS targets folder seed mode number tool)
     set_property(GLOBAL PROPERTY "VERSIONTOOLS_${name}_${key}" "${${key}}")
   endforeach()
@@ -322,8 +327,9 @@ function(_versiontools_prepare_folder folder work mode seed number takes_path)
   endif()
 endfunction()
 
-# One save target per target, which saves the numbers of all its calls.
-function(_versiontools_add_save_targets function targets work seed format mode)
+# One save target per target, which saves the numbers of all its calls; the tool (<tool>: program and
+# arguments) checks the saved bytes, making <header> in a scratch folder.
+function(_versiontools_add_save_targets function targets work seed format mode tool header)
   set(script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VersionToolsStep.cmake")
   foreach(each IN LISTS targets)
     if(NOT TARGET ${each}_save_version)
@@ -338,7 +344,8 @@ function(_versiontools_add_save_targets function targets work seed format mode)
     get_filename_component(folder "${work}" DIRECTORY)
     get_filename_component(name "${work}" NAME)
     set(save "${CMAKE_COMMAND}" -DACTION=save -DFORMAT=${format} "-DSEED=${seed}" "-DWORK=${work}"
-             "-DTAKEN=${folder}/committed/${name}" "-DSTAMP=${folder}/committed/${name}.stamp" -P "${script}")
+             "-DTAKEN=${folder}/committed/${name}" "-DSTAMP=${folder}/committed/${name}.stamp"
+             "-DTOOL=${tool}" "-DFOLDER=${folder}" "-DHEADER=${header}" -P "${script}")
     if(mode STREQUAL "SOURCE")
       set(save "${CMAKE_COMMAND}" -E echo "${seed}: counted in the committed file itself")
     endif()

@@ -34,6 +34,13 @@ function(_versiontools_add_rule name folders)
   if(mode STREQUAL "SOURCE" AND CMAKE_HOST_WIN32 AND "<WORK>" IN_LIST TOOL_ARGUMENTS)
     set(work "${seed}")
   endif()
+  list(TRANSFORM TOOL_ARGUMENTS REPLACE "^<WORK>$" "${work}")
+  # Lists inside one argument are joined with $<SEMICOLON>, which a list cannot hold as ";".
+  list(JOIN TOOL_ARGUMENTS "$<SEMICOLON>" tool_arguments)
+  file(RELATIVE_PATH shown "${CMAKE_BINARY_DIR}" "${folder}/${HEADER}")
+  # How the take and the run run the tool.
+  set(tool_command "-DTOOL=${tool}$<SEMICOLON>${tool_arguments}" "-DFOLDER=${folder}" "-DHEADER=${HEADER}"
+                   "-DNAME=${shown}")
   set(stamp "${marks}/${WORK}.stamp")
   set(inputs "${stamp}")
   set(mode_arguments)
@@ -43,7 +50,7 @@ function(_versiontools_add_rule name folders)
     set(mode_arguments "-DNUMBER=${before}")
     set(inputs "${seed}" "${marks}/${WORK}.number")
   elseif(mode STREQUAL "TREE")
-    set(take_arguments "-DTAKEN=${marks}/${WORK}" "-DSTAMP=${stamp}")
+    set(take_arguments "-DTAKEN=${marks}/${WORK}" "-DSTAMP=${stamp}" ${tool_command})
     add_custom_command(OUTPUT "${stamp}"
       COMMAND "${CMAKE_COMMAND}" -DACTION=take -DFORMAT=${FORMAT} "-DSEED=${seed}" "-DWORK=${work}"
               ${take_arguments} -P "${script}"
@@ -63,12 +70,7 @@ function(_versiontools_add_rule name folders)
       VERBATIM)
   endif()
   _versiontools_add_scans("${folder}" "${folder}/scans/${name}" ${HEADER} "${targets}" "${folders}" scans)
-  list(TRANSFORM TOOL_ARGUMENTS REPLACE "^<WORK>$" "${work}")
-  # Lists inside one argument are joined with $<SEMICOLON>, which a list cannot hold as ";".
-  list(JOIN TOOL_ARGUMENTS "$<SEMICOLON>" tool_arguments)
-  file(RELATIVE_PATH shown "${CMAKE_BINARY_DIR}" "${folder}/${HEADER}")
-  set(run "${CMAKE_COMMAND}" -DFORMAT=${FORMAT} "-DTOOL=${tool}$<SEMICOLON>${tool_arguments}" "-DFOLDER=${folder}"
-          "-DHEADER=${HEADER}" "-DWORK=${work}" "-DNAME=${shown}" "-DSEED=${seed}" ${mode_arguments})
+  set(run "${CMAKE_COMMAND}" -DFORMAT=${FORMAT} ${tool_command} "-DWORK=${work}" "-DSEED=${seed}" ${mode_arguments})
   if(CMAKE_GENERATOR MATCHES "Ninja")
     # The first rule runs the tool on the working copy that the take rule writes: after it, not beside it.
     set(taken)

@@ -1,8 +1,10 @@
 # The build-time half of the version-header functions, one action a run:
 #   take: brings the working copy WORK up to date with the committed file SEED when SEED differs from
 #         TAKEN, its copy as last taken: WORK gets SEED's bytes, and keeps the larger of the two build
-#         numbers, so that the count never goes back. Touches STAMP.
-#         cmake -DACTION=take -DFORMAT=<conf|xml> -DSEED= -DWORK= -DTAKEN= -DSTAMP= -P VersionToolsStep.cmake
+#         numbers, so that the count never goes back. Touches STAMP. The tool, run as run runs it,
+#         checks the bytes first in a scratch folder (see require_read_as).
+#         cmake -DACTION=take -DFORMAT=<conf|xml> -DSEED= -DWORK= -DTAKEN= -DSTAMP= -DTOOL= -DFOLDER=
+#               -DHEADER= -DNAME= -P VersionToolsStep.cmake
 #   run:  runs the tool (TOOL: program and arguments) in FOLDER without a display, its output kept
 #         unless it fails, and prints one line: NAME and the build number that WORK holds afterwards.
 #         With NUMBER, WORK is first SEED, the committed file, with that build number, which the tool
@@ -19,41 +21,54 @@
 #   watch: touches STAMP when SEED has changed in more than its build number since MASKED was written.
 #         cmake -DACTION=watch -DFORMAT= -DSEED= -DMASKED= -DSTAMP= -P VersionToolsStep.cmake
 #   save: writes WORK's build number into SEED, whose other bytes stay, and its bytes into TAKEN, and
-#         gives SEED the time of STAMP, so that the next build has nothing to do.
-#         cmake -DACTION=save -DFORMAT= -DSEED= -DWORK= -DTAKEN= -DSTAMP= -P VersionToolsStep.cmake
+#         gives SEED the time of STAMP, so that the next build has nothing to do. The tool checks the
+#         new bytes first in FOLDER (see require_read_as).
+#         cmake -DACTION=save -DFORMAT= -DSEED= -DWORK= -DTAKEN= -DSTAMP= -DTOOL= -DFOLDER= -DHEADER=
+#               -P VersionToolsStep.cmake
 cmake_minimum_required(VERSION 3.20)
 
 # The step's failures. A build that holds the lock of a committed counter removes the lock's file first,
-# so that none is left beside the committed file.
+# so that none is left beside the committed file, and a check's scratch folder or a temporary goes too.
 function(fail text)
   get_property(held GLOBAL PROPERTY VERSIONTOOLS_HELD)
   if(held)
     file(REMOVE "${held}")
+  endif()
+  get_property(scratch GLOBAL PROPERTY VERSIONTOOLS_SCRATCH)
+  if(scratch)
+    file(REMOVE_RECURSE "${scratch}")
   endif()
   message(FATAL_ERROR "${text}")
 endfunction()
 
 include("${CMAKE_CURRENT_LIST_DIR}/VersionToolsBytes.cmake")
 
-# The working copy WORK takes bytes, the committed file's, and keeps the larger of the two build numbers.
-function(take_bytes file bytes)
-  committed_number("${file}" "${bytes}" committed)
+# The working copy WORK takes bytes, the committed file's, and keeps the larger of the two build numbers;
+# with checked, only once the tool reads that number from them (see require_read_as): the numbers that
+# are compared are the first of their kind, which the tool may not read, and the count would go back.
+function(take_bytes file bytes checked)
+  committed_number("${file}" "${bytes}" number)
+  set(ahead FALSE)
   if(EXISTS "${WORK}")
     read_bytes("${WORK}" work_content)
     read_number("${work_content}" reached)
-    number_greater("${reached}" "${committed}" ahead)
+    number_greater("${reached}" "${number}" ahead)
     if(ahead)
-      replace_number("${bytes}" "${reached}" bytes)
-      write_whole("${WORK}" "${bytes}")
-      return()
+      set(number "${reached}")
+      replace_number("${bytes}" "${number}" bytes)
     endif()
   endif()
-  # The committed file's bytes as they are: a copy, which costs no conversion.
-  configure_file("${file}" "${WORK}" COPYONLY NO_SOURCE_PERMISSIONS)
+  if(checked)
+    require_read_as("${file}" "${bytes}" "${number}" "${NAME} was not made from ${SEED}")
+  endif()
+  if(ahead)
+    write_whole("${WORK}" "${bytes}")
+  else()
+    # The committed file's bytes as they are: a copy, which costs no conversion.
+    configure_file("${file}" "${WORK}" COPYONLY NO_SOURCE_PERMISSIONS)
+  endif()
 endfunction()
 
-# take: the working copy takes the committed file's bytes, unless it has them, and keeps the larger
-# build number.
 function(take)
   if(EXISTS "${WORK}" AND EXISTS "${TAKEN}")
     file(SHA256 "${SEED}" committed)
@@ -64,7 +79,7 @@ function(take)
     endif()
   endif()
   read_bytes("${SEED}" content)
-  take_bytes("${SEED}" "${content}")
+  take_bytes("${SEED}" "${content}" TRUE)
   configure_file("${SEED}" "${TAKEN}" COPYONLY NO_SOURCE_PERMISSIONS)
   file(TOUCH "${STAMP}")
 endfunction()
@@ -85,24 +100,80 @@ function(watch own_raise)
   file(TOUCH "${STAMP}")
 endfunction()
 
-# Runs the tool in FOLDER without a display: a build has no one to answer a dialog. Vernick's
-# switches are given here, not on the step's command line, which the build shows when the step
-# fails: the tool's own reason is what matters then.
-function(run_tool)
-  set(command ${TOOL})
+# Prints text and a line end in one write: message() writes them apart, and the steps of one build run
+# at once, so that under make their lines could run into each other. printf costs a process of about
+# 2 ms; message() serves where there is none (a Windows host).
+function(print_line text)
+  execute_process(COMMAND printf "%s\\n" "${text}" RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message("${text}")
+  endif()
+endfunction()
+
+# Runs the tool in folder on the working copy work (WORK, or a copy of it) without a display: a build has
+# no one to answer a dialog. Vernick's switches are given here, not on the step's command line, which the
+# build shows when the step fails: the tool's own reason is what matters then, and failure the start of
+# the step's line.
+function(run_tool folder work failure)
+  set(command)
+  foreach(argument ${TOOL})
+    if(argument STREQUAL WORK)
+      set(argument "${work}")
+    endif()
+    list(APPEND command "${argument}")
+  endforeach()
   if(FORMAT STREQUAL "xml")
     list(APPEND command --silent --release)
   endif()
   unset(ENV{DISPLAY})
   unset(ENV{WAYLAND_DISPLAY})
-  execute_process(COMMAND ${command} WORKING_DIRECTORY "${FOLDER}"
+  execute_process(COMMAND ${command} WORKING_DIRECTORY "${folder}"
                   OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     list(GET TOOL 0 program)
     string(STRIP "${output}" output)
     message("${output}")
-    fail("${NAME} was not made from ${SEED}: ${program} failed with status ${status}")
+    fail("${failure}: ${program} failed with status ${status}")
   endif()
+endfunction()
+
+# Fails, naming file, unless the header that the tool made in folder carries number: the step reads and
+# writes the first build number of its kind, which is not always the one the tool reads (one in a
+# comment, in CDATA or in another section can come first). The header's number line has the tool's own
+# form.
+function(require_header_number file folder number text)
+  file(READ "${folder}/${HEADER}" header)
+  if(FORMAT STREQUAL "conf")
+    set(line "\n#define BUILD_NUMBER +([0-9]+)")
+    set(reason "the first buildNumber line in it is not the one of [buildInformation] that Buildmark reads")
+  else()
+    set(line "\nstatic constexpr size_t buildNumber = ([0-9]+)")
+    set(reason "the first <build> element in it is not the one Vernick reads (one in a comment or another "
+               "element comes first)")
+  endif()
+  if(NOT header MATCHES "${line}" OR NOT CMAKE_MATCH_1 STREQUAL number)
+    fail("${file}: ${reason}${text}")
+  endif()
+endfunction()
+
+# Fails before file is given bytes, its own with the build number number in place of the first, unless
+# the tool reads number from them: the tool raises a copy in a scratch folder. A failure of the tool
+# starts its line with failure.
+function(require_read_as file bytes number failure)
+  # One folder a step: the steps of one folder run at once.
+  get_filename_component(name "${WORK}" NAME)
+  set(check "${FOLDER}/committed/${name}.check")
+  file(REMOVE_RECURSE "${check}")
+  set_property(GLOBAL PROPERTY VERSIONTOOLS_SCRATCH "${check}")
+  get_filename_component(header_folder "${check}/${HEADER}" DIRECTORY)
+  file(MAKE_DIRECTORY "${check}" "${header_folder}")
+  write_whole("${check}/${name}" "${bytes}")
+  run_tool("${check}" "${check}/${name}" "${failure}")
+  number_after("${number}" raised)
+  require_header_number("${file}" "${check}" "${raised}"
+                        "; the build number cannot be changed alone; nothing was changed")
+  file(REMOVE_RECURSE "${check}")
+  set_property(GLOBAL PROPERTY VERSIONTOOLS_SCRATCH "")
 endfunction()
 
 # run with NUMBER: the tool raises a copy of SEED that holds NUMBER; the tree's own working copy is
@@ -118,7 +189,7 @@ function(run_numbered)
     file(RENAME "${WORK}" "${kept}")
   endif()
   write_whole("${WORK}" "${content}")
-  run_tool()
+  run_tool("${FOLDER}" "${WORK}" "${NAME} was not made from ${SEED}")
   read_bytes("${WORK}" content)
   read_number("${content}" number)
   if(EXISTS "${kept}")
@@ -239,19 +310,28 @@ function(count)
   while(TRUE)
     wait_for_others("${file}")
     read_bytes("${file}" content)
-    take_bytes("${file}" "${content}")
-    run_tool()
+    # The check below covers the raised bytes.
+    take_bytes("${file}" "${content}" FALSE)
+    run_tool("${FOLDER}" "${WORK}" "${NAME} was not made from ${SEED}")
     read_bytes("${WORK}" raised)
     read_number("${raised}" number)
     replace_number("${content}" "${number}" counted)
+    # Checked and written before the last look, which the rename follows at once: a run by hand that
+    # locks the file after the look finds it replaced before it can replace it in turn.
+    require_read_as("${file}" "${counted}" "${number}" "${file} was left as it is: with build number ${number}")
+    write_temporary("${file}" "${counted}" temporary)
+    set_property(GLOBAL PROPERTY VERSIONTOOLS_SCRATCH "${temporary}")
     # A run by hand that changed the file meanwhile: the count goes on from its number.
     wait_for_others("${file}")
     read_bytes("${file}" now)
     if(now STREQUAL content)
       break()
     endif()
+    file(REMOVE "${temporary}")
+    set_property(GLOBAL PROPERTY VERSIONTOOLS_SCRATCH "")
   endwhile()
-  write_whole("${file}" "${counted}")
+  file(RENAME "${temporary}" "${file}")
+  set_property(GLOBAL PROPERTY VERSIONTOOLS_SCRATCH "")
   # Removed while held; the lock goes with the process (file(LOCK RELEASE) would make the file anew).
   file(REMOVE "${lock}")
   set_property(GLOBAL PROPERTY VERSIONTOOLS_HELD "")
@@ -270,17 +350,24 @@ function(raise)
     get_filename_component(file "${WORK}" REALPATH)
     read_bytes("${file}" content)
     require_number("${file}" "${content}")
-    run_tool()
+    run_tool("${FOLDER}" "${WORK}" "${NAME} was not made from ${SEED}")
     read_bytes("${WORK}" content)
     read_number("${content}" number)
   endif()
+  # The number that the line shows and the count goes on from is the header's.
+  set(expected "${number}")
+  if(NUMBER STREQUAL "-1")
+    set(expected 0)
+  elseif(DEFINED NUMBER)
+    number_after("${NUMBER}" expected)
+  endif()
+  require_header_number("${SEED}" "${FOLDER}" "${expected}" "")
   if(DEFINED MASKED)
     # The raise is this tree's own: it is not a change to build again for.
     watch(TRUE)
     file(TOUCH "${FOLDER}/${HEADER}")
   endif()
-  # One line, without starting a process for it.
-  message("${NAME}: build ${number}")
+  print_line("${NAME}: build ${number}")
 endfunction()
 
 if(ACTION STREQUAL "take")
@@ -311,6 +398,7 @@ elseif(ACTION STREQUAL "save")
   committed_number("${SEED}" "${content}" committed)
   if(NOT number STREQUAL committed)
     replace_number("${content}" "${number}" content)
+    require_read_as("${SEED}" "${content}" "${number}" "${SEED} was left as it is: with build number ${number}")
     write_whole("${SEED}" "${content}")
     # The working copy holds these bytes already, so the save is not a change to build for: the
     # committed file keeps the time at which the working copy last took it (where touch can set it).

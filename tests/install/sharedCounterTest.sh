@@ -207,4 +207,47 @@ count=$(wc -l <<<"$numbers")
 expect_equal "runs by hand at once with builds: the numbers handed out" \
   "$(seq $((start + 1)) $((start + count)) | xargs)" "$(xargs <<<"$numbers")"
 expect_equal "runs by hand at once with builds: the committed number" "$((start + count))" "$(committed_number)"
+
+# A committed file whose first build number is not the one the tool reads (it reads the element of
+# Zyl_semver > Build, the last buildNumber of [buildInformation]) cannot have its number changed as
+# bytes: the raise of COUNTER SOURCE and the save of COUNTER TREE fail with a line and leave it, and
+# no scratch file, behind. A COUNTER TREE build fails so too: its line and its count would follow
+# another number than the header's.
+# NAME|FILE|WHAT IS PUT FIRST (sed)|THE LINE
+not_xml="the first <build> element in it is not the one Vernick reads"
+not_conf="the first buildNumber line in it is not the one of [buildInformation] that Buildmark reads"
+misread=(
+  "a comment in Build|product.xml|s#<Build>#<Build><!-- <build>3</build> -->#|$not_xml"
+  "CDATA in copyright|product.xml|s#<copyright>#<copyright><![CDATA[<build>5</build>]]>#|$not_xml"
+  "a comment before the root|product.xml|1i <!-- <build>3</build> -->|$not_xml"
+  "another section|product.conf|1i [other]\\nbuildNumber = 99|$not_conf"
+)
+mis=$scratch/misread
+mkdir -p "$mis"
+cp "$fixture"/{CMakeLists.txt,program.cpp,product.conf,product.xml} "$mis/"
+configure_consumer "$mis" "$mis-source" Ninja "$prefix" -DCOUNTER=SOURCE
+configure_consumer "$mis" "$mis-tree" Ninja "$prefix" -DCOUNTER=TREE
+build "$mis-source" "before the misread files"
+build "$mis-tree" "before the misread files"
+for case in "${misread[@]}"; do
+  IFS='|' read -r name file first line <<<"$case"
+  for step in source save build; do
+    tree=tree
+    [[ $step == source ]] && tree=source
+    cp "$fixture"/product.{conf,xml} "$mis/"
+    sed -i "$first" "$mis/$file"
+    cp "$mis/$file" "$scratch/$file.misread"
+    if [[ $step == save ]]; then
+      cmake --build "$mis-tree" --target one_save_version >"$mis.log" 2>&1 && fail "$name: the save succeeded"
+    else
+      echo "// $name" >>"$mis/program.cpp"
+      cmake --build "$mis-$tree" >"$mis.log" 2>&1 && fail "$name: the $step of COUNTER ${tree^^} built"
+    fi
+    [[ $(tr -s ' \n' ' ' <"$mis.log") == *"$file: $line"* ]] || { cat "$mis.log"; fail "$name, $step: no line"; }
+    cmp "$scratch/$file.misread" "$mis/$file" || fail "$name, $step: $file changed"
+    expect_equal "$name, $step: files in the source tree" \
+      "$(printf '%s\n' CMakeLists.txt product.conf product.xml program.cpp)" "$(file_list "$mis")"
+    [[ -z $(find "$mis-$tree" -name '*.check') ]] || fail "$name, $step: the check's folder was left"
+  done
+done
 echo "shared counter: OK"
