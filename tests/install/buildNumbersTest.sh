@@ -10,15 +10,9 @@
 #   buildNumbersTest.sh SCRATCH SOURCE_ROOT BUILD_DIR CONFIG CXX
 source "$(dirname "$0")/common.sh"
 
-prefix=$scratch/prefix
-cmake --install "$build_dir" --prefix "$prefix" >/dev/null
-give_vernick_a_display_if_needed "$prefix/bin/Vernick"
+install_tools
 fixture=$source_root/tests/install/numbers
 
-# build BUILD WHAT: builds, its output in BUILD.log.
-build() {
-  cmake --build "$1" -j "$VT_JOBS" >"$1.log" 2>&1 || { cat "$1.log"; fail "$2: build"; }
-}
 
 # expect_printed BUILD WHAT EXPECTED: what each of the three programs prints.
 expect_printed() {

@@ -49,6 +49,19 @@ give_vernick_a_display_if_needed() {
   export DISPLAY
 }
 
+# install_tools: installs the build into $scratch/prefix, whose path goes into prefix, for consumer
+# projects whose steps run Vernick.
+install_tools() {
+  prefix=$scratch/prefix
+  cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+  give_vernick_a_display_if_needed "$prefix/bin/Vernick"
+}
+
+# build BUILD WHAT: builds, its output in BUILD.log; never waits for long.
+build() {
+  timeout 300 cmake --build "$1" -j "$VT_JOBS" >"$1.log" 2>&1 || { cat "$1.log"; fail "$2: build"; }
+}
+
 # configure_consumer SOURCE BUILD GENERATOR PREFIX [OPTION...]: a CMake project that finds the tools
 # in PREFIX.
 configure_consumer() {

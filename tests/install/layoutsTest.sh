@@ -6,9 +6,7 @@
 #   layoutsTest.sh SCRATCH SOURCE_ROOT BUILD_DIR CONFIG CXX
 source "$(dirname "$0")/common.sh"
 
-prefix=$scratch/prefix
-cmake --install "$build_dir" --prefix "$prefix" >/dev/null
-give_vernick_a_display_if_needed "$prefix/bin/Vernick"
+install_tools
 numbers=$source_root/tests/install/numbers
 
 # The sources of the generated layouts: programs that print what their headers carry, and a library
@@ -21,11 +19,6 @@ sources() {
     'int main() { std::printf("%d/%zu\n", BUILD_NUMBER, version::buildNumber); }' >"$1/both.cpp"
   printf '#include "part.h"\nint part() { return PART; }\n' >"$1/part.cpp"
   echo '#define PART 1' >"$1/part.h"
-}
-
-# build BUILD WHAT: builds, its output in BUILD.log; never waits for long.
-build() {
-  timeout 300 cmake --build "$1" -j "$VT_JOBS" >"$1.log" 2>&1 || { cat "$1.log"; fail "$2: build"; }
 }
 
 # expect_settled BUILD WHAT: a build with nothing to do runs nothing.

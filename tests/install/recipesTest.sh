@@ -8,9 +8,7 @@
 #   recipesTest.sh SCRATCH SOURCE_ROOT BUILD_DIR CONFIG CXX
 source "$(dirname "$0")/common.sh"
 
-prefix=$scratch/prefix
-cmake --install "$build_dir" --prefix "$prefix" >/dev/null
-give_vernick_a_display_if_needed "$prefix/bin/Vernick"
+install_tools
 hello=$source_root/examples/hello
 
 # What a CI machine gives a job: the tools found through the prefix, a Git identity, nothing of
