@@ -43,25 +43,24 @@ endfunction()
 
 include("${CMAKE_CURRENT_LIST_DIR}/VersionToolsBytes.cmake")
 
-# The working copy WORK takes bytes, the committed file's, and keeps the larger of the two build numbers;
-# with checked, only once the tool reads that number from them (see require_read_as): the numbers that
-# are compared are the first of their kind, which the tool may not read, and the count would go back.
-function(take_bytes file bytes checked)
+# The working copy WORK takes bytes, the committed file's, and keeps the larger of the two build numbers,
+# once the tool reads a number from the first build number's place in them (see require_read_as): the
+# numbers that are compared and written are the first of their kind, which the tool may not read, and
+# the count would go back. A TAKE may copy the file itself; a COUNT writes the bytes it read, which a
+# run by hand may have replaced since, and which the count compares with the file before it writes.
+function(take_bytes file bytes use)
   committed_number("${file}" "${bytes}" number)
+  require_read_as("${file}" "${bytes}" "${NAME} was not made from ${SEED}")
   set(ahead FALSE)
   if(EXISTS "${WORK}")
     read_bytes("${WORK}" work_content)
     read_number("${work_content}" reached)
     number_greater("${reached}" "${number}" ahead)
     if(ahead)
-      set(number "${reached}")
-      replace_number("${bytes}" "${number}" bytes)
+      replace_number("${bytes}" "${reached}" bytes)
     endif()
   endif()
-  if(checked)
-    require_read_as("${file}" "${bytes}" "${number}" "${NAME} was not made from ${SEED}")
-  endif()
-  if(ahead)
+  if(ahead OR use STREQUAL "COUNT")
     write_whole("${WORK}" "${bytes}")
   else()
     # The committed file's bytes as they are: a copy, which costs no conversion.
@@ -79,7 +78,7 @@ function(take)
     endif()
   endif()
   read_bytes("${SEED}" content)
-  take_bytes("${SEED}" "${content}" TRUE)
+  take_bytes("${SEED}" "${content}" TAKE)
   configure_file("${SEED}" "${TAKEN}" COPYONLY NO_SOURCE_PERMISSIONS)
   file(TOUCH "${STAMP}")
 endfunction()
@@ -148,18 +147,20 @@ function(require_header_number file folder number text)
     set(reason "the first buildNumber line in it is not the one of [buildInformation] that Buildmark reads")
   else()
     set(line "\nstatic constexpr size_t buildNumber = ([0-9]+)")
-    set(reason "the first <build> element in it is not the one Vernick reads (one in a comment or another "
-               "element comes first)")
+    string(CONCAT reason "the first <build> element in it is not the one Vernick reads (one in a comment or "
+                         "another element comes first)")
   endif()
   if(NOT header MATCHES "${line}" OR NOT CMAKE_MATCH_1 STREQUAL number)
     fail("${file}: ${reason}${text}")
   endif()
 endfunction()
 
-# Fails before file is given bytes, its own with the build number number in place of the first, unless
-# the tool reads number from them: the tool raises a copy in a scratch folder. A failure of the tool
-# starts its line with failure.
-function(require_read_as file bytes number failure)
+# Fails unless the tool reads the number in the place of the first build number of bytes, file's own
+# bytes or those it is to be given: the tool raises a copy, which holds 1 there, in a scratch folder, and
+# its header must carry 2. Not the file's own number: a look-alike may hold the same, a record the tool
+# makes afresh holds 1, and a number at the tool's limit cannot be raised. A failure of the tool starts
+# its line with failure.
+function(require_read_as file bytes failure)
   # One folder a step: the steps of one folder run at once.
   get_filename_component(name "${WORK}" NAME)
   set(check "${FOLDER}/committed/${name}.check")
@@ -167,11 +168,10 @@ function(require_read_as file bytes number failure)
   set_property(GLOBAL PROPERTY VERSIONTOOLS_SCRATCH "${check}")
   get_filename_component(header_folder "${check}/${HEADER}" DIRECTORY)
   file(MAKE_DIRECTORY "${check}" "${header_folder}")
-  write_whole("${check}/${name}" "${bytes}")
+  replace_number("${bytes}" 1 probe)
+  write_whole("${check}/${name}" "${probe}")
   run_tool("${check}" "${check}/${name}" "${failure}")
-  number_after("${number}" raised)
-  require_header_number("${file}" "${check}" "${raised}"
-                        "; the build number cannot be changed alone; nothing was changed")
+  require_header_number("${file}" "${check}" 2 "; the build number cannot be changed alone; nothing was changed")
   file(REMOVE_RECURSE "${check}")
   set_property(GLOBAL PROPERTY VERSIONTOOLS_SCRATCH "")
 endfunction()
@@ -281,8 +281,9 @@ function(wait_for_others file)
     if(found EQUAL -1)
       return()
     endif()
-    wait_or_fail("${file} has been locked by another process for ${patience} seconds (a tool run by hand?); "
-                 "nothing was changed")
+    string(CONCAT text "${file} has been locked by another process for ${patience} seconds (a tool run by "
+                       "hand?); nothing was changed")
+    wait_or_fail("${text}")
   endwhile()
 endfunction()
 
@@ -310,15 +311,14 @@ function(count)
   while(TRUE)
     wait_for_others("${file}")
     read_bytes("${file}" content)
-    # The check below covers the raised bytes.
-    take_bytes("${file}" "${content}" FALSE)
+    # Checked before the tool raises the working copy: a file that fails leaves it as it was.
+    take_bytes("${file}" "${content}" COUNT)
     run_tool("${FOLDER}" "${WORK}" "${NAME} was not made from ${SEED}")
     read_bytes("${WORK}" raised)
     read_number("${raised}" number)
     replace_number("${content}" "${number}" counted)
-    # Checked and written before the last look, which the rename follows at once: a run by hand that
-    # locks the file after the look finds it replaced before it can replace it in turn.
-    require_read_as("${file}" "${counted}" "${number}" "${file} was left as it is: with build number ${number}")
+    # Written before the last look, which the rename follows at once: a run by hand that locks the file
+    # after the look finds it replaced before it can replace it in turn.
     write_temporary("${file}" "${counted}" temporary)
     set_property(GLOBAL PROPERTY VERSIONTOOLS_SCRATCH "${temporary}")
     # A run by hand that changed the file meanwhile: the count goes on from its number.
@@ -398,8 +398,10 @@ elseif(ACTION STREQUAL "save")
   committed_number("${SEED}" "${content}" committed)
   if(NOT number STREQUAL committed)
     replace_number("${content}" "${number}" content)
-    require_read_as("${SEED}" "${content}" "${number}" "${SEED} was left as it is: with build number ${number}")
-    write_whole("${SEED}" "${content}")
+    require_read_as("${SEED}" "${content}" "${SEED} was left as it is: with build number ${number}")
+    # A committed link is written through to its target.
+    get_filename_component(file "${SEED}" REALPATH)
+    write_whole("${file}" "${content}")
     # The working copy holds these bytes already, so the save is not a change to build for: the
     # committed file keeps the time at which the working copy last took it (where touch can set it).
     configure_file("${SEED}" "${TAKEN}" COPYONLY NO_SOURCE_PERMISSIONS)

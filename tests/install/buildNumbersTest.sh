@@ -391,4 +391,41 @@ for case in "${ends[@]}"; do
   build "$project/build" "ends, $name"
   expect_equal "ends, $name" "1.3.2.0 build $buildmark|1.3.2 b$vernick" "$("$project/build/one")"
 done
+
+# COUNTER SOURCE hands out each tool's largest number too, from a committed file one below it; the
+# save writes a committed link's target and keeps the link.
+# HOW|COMMITTED: BUILDMARK'S|VERNICK'S|AFTERWARDS: BUILDMARK'S|VERNICK'S
+counted=(
+  "COUNTER SOURCE|2147483646|18446744073709551614|2147483647|18446744073709551615"
+  "COUNTER TREE|41|41|42|42"
+)
+for case in "${counted[@]}"; do
+  IFS='|' read -r how buildmark vernick buildmark_after vernick_after <<<"$case"
+  project=$scratch/ends-${how// /-}
+  mkdir -p "$project/real"
+  cp "$fixture/program.cpp" "$project/"
+  sed "s/^buildNumber = 41/buildNumber = $buildmark/" "$fixture/product.conf" >"$project/real/product.conf"
+  sed "s#<build>41</build>#<build>$vernick</build>#" "$fixture/product.xml" >"$project/real/product.xml"
+  ln -s real/product.conf "$project/product.conf"
+  ln -s real/product.xml "$project/product.xml"
+  {
+    printf 'cmake_minimum_required(VERSION 3.22)\nproject(Ends LANGUAGES CXX)\nset(CMAKE_CXX_STANDARD 17)\n'
+    printf '%s\n' "find_package(VersionTools CONFIG REQUIRED)" "add_executable(one program.cpp)" \
+      "buildmark_version_header(one CONFIG product.conf $how)" \
+      "vernick_version_header(one VERSION_XML product.xml $how)"
+  } >"$project/CMakeLists.txt"
+  configure_consumer "$project" "$project/build" Ninja "$prefix"
+  build "$project/build" "$how, from $buildmark"
+  expect_equal "$how, from $buildmark" "1.3.2.0 build $buildmark_after|1.3.2 b$vernick_after" "$("$project/build/one")"
+  if [[ $how == "COUNTER TREE" ]]; then
+    cmake --build "$project/build" --target one_save_version >"$project.log" 2>&1 ||
+      { cat "$project.log"; fail "$how: the save through links"; }
+  fi
+  for file in product.conf product.xml; do
+    [[ -L $project/$file ]] || fail "$how: $file is no longer a link"
+  done
+  expect_equal "$how: the committed numbers" "$buildmark_after $vernick_after" \
+    "$(sed -n 's/^buildNumber = \([0-9]*\).*/\1/p;s#.*<build>\([0-9]*\)</build>.*#\1#p' \
+        "$project"/real/product.{conf,xml} | xargs)"
+done
 echo "build numbers: OK"

@@ -169,24 +169,30 @@ if [[ $(id -u) != 0 ]]; then
   cmp "$scratch/product.conf.kept" "$src/counters/product.conf" || fail "the unwritable product.conf changed"
   chmod 640 "$src/counters/product.conf"
 fi
-# Buildmark run by hand on the committed file, again and again, while two trees build at once: each
-# number is handed out once, by a build or by a run, and none is lost. A run that finds the file
-# replaced under its lock fails, and hands out nothing.
-# committed_number: the first build number of product.conf.
+# Buildmark and Vernick run by hand on the committed files, again and again, while two trees build at
+# once: each number is handed out once, by a build or by a run, and none is lost. A run that finds the
+# file replaced under its lock fails, and hands out nothing. Vernick reads version.xml in its folder,
+# here a link to the committed file.
+# committed_number FILE: the first build number of the committed FILE.
 committed_number() {
-  sed -n '/^buildNumber = /{s///;s/\r$//;p;q}' "$src/counters/product.conf"
+  sed -n '/^buildNumber = /{s///;s/\r$//;p;q};/<build>/{s/.*<build>\([0-9]*\)<.*/\1/p;q}' "$src/counters/$1"
 }
-start=$(committed_number)
+conf_start=$(committed_number product.conf)
+xml_start=$(committed_number product.xml)
 rm -f "$scratch"/tree{1,2}.lines
 mkdir -p "$scratch/by-hand"
+ln -s "$src/counters/product.xml" "$scratch/by-hand/version.xml"
 (
   cd "$scratch/by-hand"
   for _ in $(seq 30); do
     if "$prefix/bin/Buildmark" -i -f "$src/product.conf" -o by-hand.h >/dev/null 2>>errors; then
       # The header's line ends are the configuration's, CR LF.
-      sed -n 's/^#define BUILD_NUMBER *\([0-9]*\).*/\1/p' by-hand.h >>numbers
+      sed -n 's/^#define BUILD_NUMBER *\([0-9]*\).*/\1/p' by-hand.h >>conf-numbers
     fi
-    sleep 0.3
+    if "$prefix/bin/Vernick" -s -r >/dev/null 2>>errors; then
+      sed -n 's/^static constexpr size_t buildNumber = \([0-9]*\);.*/\1/p' version.h >>xml-numbers
+    fi
+    sleep 0.2
   done
 ) &
 hand=$!
@@ -195,19 +201,24 @@ wait "$hand" || fail "runs by hand at once with builds: a run failed to start"
 if grep -v "another run replaced it meanwhile" "$scratch/by-hand/errors"; then
   fail "runs by hand at once with builds: a run failed for another reason"
 fi
-numbers=$({ sed -n "s#^one-version/appVersion.h: build ##p" "$scratch"/tree{1,2}.lines
-  cat "$scratch/by-hand/numbers"; } | sort -n)
-count=$(wc -l <<<"$numbers")
-expect_equal "runs by hand at once with builds: the numbers handed out" \
-  "$(seq $((start + 1)) $((start + count)) | xargs)" "$(xargs <<<"$numbers")"
-expect_equal "runs by hand at once with builds: the committed number" "$((start + count))" "$(committed_number)"
+# FILE|HEADER|FIRST NUMBER
+for case in "product.conf|appVersion.h|$conf_start" "product.xml|version.h|$xml_start"; do
+  IFS='|' read -r file header start <<<"$case"
+  numbers=$({ sed -n "s#^one-version/$header: build ##p" "$scratch"/tree{1,2}.lines
+    cat "$scratch/by-hand/${file#product.}-numbers" 2>/dev/null; } | sort -n)
+  count=$(wc -l <<<"$numbers")
+  expect_equal "runs by hand at once with builds: the numbers of $file handed out" \
+    "$(seq $((start + 1)) $((start + count)) | xargs)" "$(xargs <<<"$numbers")"
+  expect_equal "runs by hand at once with builds: the committed number of $file" "$((start + count))" \
+    "$(committed_number "$file")"
+done
 
 # A committed file whose first build number is not the one the tool reads (it reads the element of
 # Zyl_semver > Build, the last buildNumber of [buildInformation]) cannot have its number changed as
-# bytes: the raise of COUNTER SOURCE and the save of COUNTER TREE fail with a line and leave it, and
-# no scratch file, behind. A COUNTER TREE build fails so too: its line and its count would follow
-# another number than the header's.
-# NAME|FILE|WHAT IS PUT FIRST (sed)|THE LINE
+# bytes, even where its first holds the same number: the raise of COUNTER SOURCE, the save of
+# COUNTER TREE and a COUNTER TREE build (whose take would compare the wrong number, and the count go
+# back) fail with a line, and leave the file, the build tree's files and no scratch file behind.
+# NAME|FILE|HOW IT IS CHANGED (sed)|THE LINE
 not_xml="the first <build> element in it is not the one Vernick reads"
 not_conf="the first buildNumber line in it is not the one of [buildInformation] that Buildmark reads"
 misread=(
@@ -215,6 +226,9 @@ misread=(
   "CDATA in copyright|product.xml|s#<copyright>#<copyright><![CDATA[<build>5</build>]]>#|$not_xml"
   "a comment before the root|product.xml|1i <!-- <build>3</build> -->|$not_xml"
   "another section|product.conf|1i [other]\\nbuildNumber = 99|$not_conf"
+  "the same number in a comment|product.xml|s#<Build>#<Build><!-- <build>41</build> -->#|$not_xml"
+  "the same number in another section|product.conf|1i [other]\\nbuildNumber = 41|$not_conf"
+  "a misspelt section|product.conf|s/^\\[buildInformation\\]/[BuildInformation]/|$not_conf"
 )
 mis=$scratch/misread
 mkdir -p "$mis"
@@ -231,6 +245,11 @@ for case in "${misread[@]}"; do
     cp "$fixture"/product.{conf,xml} "$mis/"
     sed -i "$first" "$mis/$file"
     cp "$mis/$file" "$scratch/$file.misread"
+    # The refused file's working copy and header in the build tree, which it leaves as they were (the
+    # other tool's step may raise).
+    own=(product.conf appVersion.h)
+    [[ $file == product.xml ]] && own=(version.xml version.h)
+    made=$(cd "$mis-$tree/one-version" && sha256sum "${own[@]}")
     if [[ $step == save ]]; then
       cmake --build "$mis-tree" --target one_save_version >"$mis.log" 2>&1 && fail "$name: the save succeeded"
     else
@@ -239,6 +258,8 @@ for case in "${misread[@]}"; do
     fi
     [[ $(tr -s ' \n' ' ' <"$mis.log") == *"$file: $line"* ]] || { cat "$mis.log"; fail "$name, $step: no line"; }
     cmp "$scratch/$file.misread" "$mis/$file" || fail "$name, $step: $file changed"
+    expect_equal "$name, $step: the working copy and header of $file" "$made" \
+      "$(cd "$mis-$tree/one-version" && sha256sum "${own[@]}")"
     expect_equal "$name, $step: files in the source tree" \
       "$(printf '%s\n' CMakeLists.txt product.conf product.xml program.cpp)" "$(file_list "$mis")"
     [[ -z $(find "$mis-$tree" -name '*.check') ]] || fail "$name, $step: the check's folder was left"
