@@ -232,8 +232,9 @@ function(_versiontools_scan_flags target folders out)
   endforeach()
   list(REMOVE_DUPLICATES flags)
   list(JOIN skip "|" skip)
-  string(REPLACE "," "$<COMMA>" skip "${skip}")
+  # ">" first: the comma's escape holds one.
   string(REPLACE ">" "$<ANGLE-R>" skip "${skip}")
+  string(REPLACE "," "$<COMMA>" skip "${skip}")
   set(includes "$<FILTER:$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>,EXCLUDE,^(${skip})$>")
   set(definitions "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
   list(APPEND flags "$<$<BOOL:${includes}>:-I$<JOIN:${includes},$<SEMICOLON>-I>>"

@@ -342,33 +342,36 @@ cmake -S "$project" -B "$project/build" -DCMAKE_PREFIX_PATH="$prefix" >"$project
   { cat "$project.log"; fail "stale: no warning about src/appVersion.h"; }
 
 # Steps called in a subfolder whose name holds a blank, whose compiles' paths the shell quotes
-# (Ninja before CMake 3.31 reads no depfile of them): a change builds the programs with the new
-# number, the second one's source written as a generator expression and unchanged.
-project=$scratch/blank
-mkdir -p "$project/my lib"
-cp "$fixture"/{product.conf,product.xml,program.cpp} "$project/my lib/"
-cp "$fixture/program.cpp" "$project/my lib/second.cpp"
-printf 'cmake_minimum_required(VERSION 3.22)\nproject(Blank LANGUAGES CXX)\nset(CMAKE_CXX_STANDARD 17)\n%s\n%s\n' \
-  "find_package(VersionTools CONFIG REQUIRED)" 'add_subdirectory("my lib")' >"$project/CMakeLists.txt"
-printf '%s\n' "add_executable(one program.cpp)" 'add_executable(two $<1:second.cpp>)' \
-  "buildmark_version_header(one CONFIG product.conf TARGETS two)" \
-  "vernick_version_header(one VERSION_XML product.xml TARGETS two)" >"$project/my lib/CMakeLists.txt"
-for generator in "Unix Makefiles" Ninja; do
-  b="$project/build-${generator// /}"
-  configure_consumer "$project" "$b" "$generator" "$prefix"
-  build "$b" "blank, $generator"
-  for program in one two; do
-    expect_equal "blank, $generator, first build, $program" "1.3.2.0 build 42|1.3.2 b42" "$("$b/my lib/$program")"
+# (Ninja before CMake 3.31 reads no depfile of them), or a comma, which the scans' generator
+# expressions must escape: a change builds the programs with the new number, the second one's source
+# written as a generator expression and unchanged.
+for folder in "my lib" "a,b"; do
+  project=$scratch/quoted-${folder//[ ,]/_}
+  mkdir -p "$project/$folder"
+  cp "$fixture"/{product.conf,product.xml,program.cpp} "$project/$folder/"
+  cp "$fixture/program.cpp" "$project/$folder/second.cpp"
+  printf 'cmake_minimum_required(VERSION 3.22)\nproject(Quoted LANGUAGES CXX)\nset(CMAKE_CXX_STANDARD 17)\n%s\n%s\n' \
+    "find_package(VersionTools CONFIG REQUIRED)" "add_subdirectory(\"$folder\")" >"$project/CMakeLists.txt"
+  printf '%s\n' "add_executable(one program.cpp)" 'add_executable(two $<1:second.cpp>)' \
+    "buildmark_version_header(one CONFIG product.conf TARGETS two)" \
+    "vernick_version_header(one VERSION_XML product.xml TARGETS two)" >"$project/$folder/CMakeLists.txt"
+  for generator in "Unix Makefiles" Ninja; do
+    b="$project/build-${generator// /}"
+    what="$folder, $generator"
+    configure_consumer "$project" "$b" "$generator" "$prefix"
+    build "$b" "$what"
+    for program in one two; do
+      expect_equal "$what, first build, $program" "1.3.2.0 build 42|1.3.2 b42" "$("$b/$folder/$program")"
+    done
+    echo "// changed" >>"$project/$folder/program.cpp"
+    build "$b" "$what, after a change"
+    for program in one two; do
+      expect_equal "$what, after a change, $program" "1.3.2.0 build 43|1.3.2 b43" "$("$b/$folder/$program")"
+    done
+    if [[ -f $b/build.ninja ]]; then
+      expect_equal "$what: ninja -n" "ninja: no work to do." "$(ninja -C "$b" -n | tail -1)"
+    fi
   done
-  echo "// changed" >>"$project/my lib/program.cpp"
-  build "$b" "blank, $generator, after a change"
-  for program in one two; do
-    expect_equal "blank, $generator, after a change, $program" "1.3.2.0 build 43|1.3.2 b43" \
-      "$("$b/my lib/$program")"
-  done
-  if [[ -f $b/build.ninja ]]; then
-    expect_equal "blank, $generator: ninja -n" "ninja: no work to do." "$(ninja -C "$b" -n | tail -1)"
-  fi
 done
 
 # The ends of the numbers each tool's header can carry: NAME|BUILDMARK'S|VERNICK'S.
