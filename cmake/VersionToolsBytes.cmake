@@ -122,16 +122,19 @@ function(number_greater a b out)
   endif()
 endfunction()
 
-# The decimal number one above number (no leading zeros, any length): 199 -> 200, 99 -> 100.
-function(number_after number out)
-  if(number MATCHES "^(.*)([0-8])(9*)$")
-    math(EXPR digit "${CMAKE_MATCH_2} + 1")
-    string(REPLACE 9 0 zeros "${CMAKE_MATCH_3}")
-    set(${out} "${CMAKE_MATCH_1}${digit}${zeros}" PARENT_SCOPE)
-  else()
-    string(REPLACE 9 0 zeros "${number}")
-    set(${out} "1${zeros}" PARENT_SCOPE)
+# The decimal number one below number (no leading zeros, any length), or -1 below 0: the number that a
+# working copy holds before the tool raises it to number.
+function(number_before number out)
+  if(number STREQUAL "0")
+    set(${out} -1 PARENT_SCOPE)
+    return()
   endif()
+  # Borrow through the trailing zeros: 1000 -> 0999 -> 999.
+  string(REGEX MATCH "^(.*)([1-9])(0*)$" parts "${number}")
+  math(EXPR digit "${CMAKE_MATCH_2} - 1")
+  string(REPLACE 0 9 nines "${CMAKE_MATCH_3}")
+  string(REGEX MATCH "[1-9][0-9]*$|0$" below "${CMAKE_MATCH_1}${digit}${nines}")
+  set(${out} "${below}" PARENT_SCOPE)
 endfunction()
 
 # The bytes of file without the values that a raise changes, its build number and build date, in

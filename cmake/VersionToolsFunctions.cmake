@@ -164,21 +164,6 @@ function(_versiontools_build_number function tool largest option counter out)
   set(${out} "${number}" PARENT_SCOPE)
 endfunction()
 
-# The decimal number one below <number> (no leading zeros, any length), or -1 below 0: the number
-# that the working copy holds before the tool raises it to <number>.
-function(_versiontools_number_before number out)
-  if(number STREQUAL "0")
-    set(${out} -1 PARENT_SCOPE)
-    return()
-  endif()
-  # Borrow through the trailing zeros: 1000 -> 0999 -> 999.
-  string(REGEX MATCH "^(.*)([1-9])(0*)$" parts "${number}")
-  math(EXPR digit "${CMAKE_MATCH_2} - 1")
-  string(REPLACE 0 9 nines "${CMAKE_MATCH_3}")
-  string(REGEX MATCH "[1-9][0-9]*$|0$" below "${CMAKE_MATCH_1}${digit}${nines}")
-  set(${out} "${below}" PARENT_SCOPE)
-endfunction()
-
 # Gives each file of the header's folder one writer: a header over a working copy would be
 # overwritten by the tool's raise, and two steps making one header would make one rule of two.
 function(_versiontools_claim_files function target folder work header)

@@ -7,8 +7,8 @@
 #               -DHEADER= -DNAME= -P VersionToolsStep.cmake
 #   run:  runs the tool (TOOL: program and arguments) in FOLDER without a display, its output kept
 #         unless it fails, and prints one line: NAME and the build number that WORK holds afterwards.
-#         With NUMBER, WORK is first SEED, the committed file, with that build number, which the tool
-#         raises by one.
+#         With NUMBER, the header carries that build number: WORK is first SEED, the committed file,
+#         with the number below it, which the tool raises by one.
 #         cmake -DACTION=run -DFORMAT= -DTOOL= -DFOLDER= -DHEADER= -DWORK= -DNAME= -DSEED= [-DNUMBER=]
 #               [-DMASKED= -DSTAMP= [-DCOUNTER=SOURCE]] [-DFRESH= -DRAISED=]
 #               -P VersionToolsStep.cmake
@@ -116,7 +116,7 @@ endfunction()
 function(run_tool folder work failure)
   set(command)
   foreach(argument ${TOOL})
-    if(argument STREQUAL WORK)
+    if("${argument}" STREQUAL "${WORK}")
       set(argument "${work}")
     endif()
     list(APPEND command "${argument}")
@@ -176,12 +176,13 @@ function(require_read_as file bytes failure)
   set_property(GLOBAL PROPERTY VERSIONTOOLS_SCRATCH "")
 endfunction()
 
-# run with NUMBER: the tool raises a copy of SEED that holds NUMBER; the tree's own working copy is
-# kept aside meanwhile, so that the tree counts on from its own number afterwards.
+# run with NUMBER: the tool raises a copy of SEED that holds the number below NUMBER; the tree's own
+# working copy is kept aside meanwhile, so that the tree counts on from its own number afterwards.
 function(run_numbered)
   read_bytes("${SEED}" content)
   require_number("${SEED}" "${content}")
-  replace_number("${content}" "${NUMBER}" content)
+  number_before("${NUMBER}" before)
+  replace_number("${content}" "${before}" content)
   get_filename_component(name "${WORK}" NAME)
   set(kept "${FOLDER}/committed/${name}.counted")
   # A copy kept by a run that did not end is the tree's own.
@@ -356,10 +357,8 @@ function(raise)
   endif()
   # The number that the line shows and the count goes on from is the header's.
   set(expected "${number}")
-  if(NUMBER STREQUAL "-1")
-    set(expected 0)
-  elseif(DEFINED NUMBER)
-    number_after("${NUMBER}" expected)
+  if(DEFINED NUMBER)
+    set(expected "${NUMBER}")
   endif()
   require_header_number("${SEED}" "${FOLDER}" "${expected}" "")
   if(DEFINED MASKED)
@@ -409,5 +408,5 @@ elseif(ACTION STREQUAL "save")
       execute_process(COMMAND touch -r "${STAMP}" "${SEED}")
     endif()
   endif()
-  execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${SEED}: build ${number}")
+  print_line("${SEED}: build ${number}")
 endif()

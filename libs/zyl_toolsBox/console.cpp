@@ -40,7 +40,6 @@ bool lineReader::read(std::string& line, std::size_t limit) {
         const int next = std::getc(input);
         if (next != '\n' && next != EOF) std::ungetc(next, input);
     }
-    bool any = false;
     for (int c = std::getc(input); c != EOF; c = std::getc(input)) {
         if (c == '\n') return true;
         if (c == '\r') {
@@ -52,9 +51,8 @@ bool lineReader::read(std::string& line, std::size_t limit) {
             throw std::length_error("line longer than " + std::to_string(limit) + " bytes");
         }
         line.push_back(static_cast<char>(c));
-        any = true;
     }
-    return any;
+    return !line.empty();
 }
 
 }  // namespace zyl_toolsBox
