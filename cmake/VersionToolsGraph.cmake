@@ -43,6 +43,7 @@ function(_versiontools_add_rule name folders)
                    "-DNAME=${shown}")
   set(stamp "${marks}/${WORK}.stamp")
   set(inputs "${stamp}")
+  file(RELATIVE_PATH seed_shown "${CMAKE_SOURCE_DIR}" "${seed}")
   set(mode_arguments)
   set(take_arguments)
   if(mode STREQUAL "NUMBER")
@@ -50,10 +51,12 @@ function(_versiontools_add_rule name folders)
     set(inputs "${seed}" "${marks}/${WORK}.number")
   elseif(mode STREQUAL "TREE")
     set(take_arguments "-DTAKEN=${marks}/${WORK}" "-DSTAMP=${stamp}" ${tool_command})
+    _versiontools_comment("Taking ${seed_shown}" comment)
     add_custom_command(OUTPUT "${stamp}"
       COMMAND "${CMAKE_COMMAND}" -DACTION=take -DFORMAT=${FORMAT} "-DSEED=${seed}" "-DWORK=${work}"
               ${take_arguments} -P "${script}"
       DEPENDS "${seed}" "${script}"
+      COMMENT "${comment}"
       VERBATIM)
   else()
     # The byproduct makes Ninja restat the stamp, which a raise alone leaves as it is.
@@ -63,9 +66,11 @@ function(_versiontools_add_rule name folders)
     if(NOT CMAKE_HOST_WIN32)
       list(APPEND mode_arguments -DCOUNTER=SOURCE)
     endif()
+    _versiontools_comment("Watching ${seed_shown}" comment)
     add_custom_command(OUTPUT "${stamp}" BYPRODUCTS "${marks}/${WORK}.masked"
       COMMAND "${CMAKE_COMMAND}" -DACTION=watch -DFORMAT=${FORMAT} "-DSEED=${seed}" ${mode_arguments} -P "${script}"
       DEPENDS "${seed}" "${script}"
+      COMMENT "${comment}"
       VERBATIM)
   endif()
   _versiontools_add_scans("${folder}" "${folder}/scans/${name}" ${HEADER} "${targets}" "${folders}" scans)
@@ -80,9 +85,11 @@ function(_versiontools_add_rule name folders)
                                   "${inputs};${scans};${script}" "${taken}")
     return()
   endif()
+  # No comment: the step prints its own line.
   add_custom_command(OUTPUT "${folder}/${HEADER}"
     COMMAND ${run} -DACTION=run -P "${script}"
     DEPENDS ${inputs} ${scans} "${script}"
+    COMMENT ""
     VERBATIM)
   # Make builds a target's dependencies before the target: the step before all of its compiles.
   add_custom_target(${name} DEPENDS "${folder}/${HEADER}")
@@ -305,16 +312,26 @@ function(_versiontools_add_scan scans source base flags written cxx c out)
     endif()
   endforeach()
   # The depfile names the files as Ninja does, so it needs no rewriting.
+  _versiontools_comment("Scanning ${name} for its headers" comment)
   cmake_policy(PUSH)
   cmake_policy(SET CMP0116 OLD)
   add_custom_command(OUTPUT "${stamp}"
     COMMAND ${command}
     DEPENDS ${depends} ${flag_files}
     DEPFILE "${stamp}.d"
-    COMMENT "Scanning ${name} for its headers"
+    COMMENT "${comment}"
     VERBATIM ${expand})
   cmake_policy(POP)
   set(${out} "${stamp}" PARENT_SCOPE)
+endfunction()
+
+# The comment of a step's command, in <out>: <text> with Ninja, none with make, which starts a cmake
+# to print each comment (one for every scan), where the step prints its own line.
+function(_versiontools_comment text out)
+  if(NOT CMAKE_GENERATOR MATCHES "Ninja")
+    set(text "")
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
 # A stale header beside a source is found before the generated one by #include "...".
