@@ -90,27 +90,26 @@ case_of() { # name stored expected action...
     import -frame -window "$window" "$screenshot"
   fi
   failed_before=$failures
+  retry_until=$(($(date +%s) + 60))
   case $1 in
     close) wmctrl -i -c "$window" ;;
     # Cancel is the right one of the two buttons in the dialog's bottom right corner. On a busy machine
     # the dialog may still be laid out anew when the first click comes, so a click that finds the dialog
-    # still open two seconds later is made again.
+    # still open two seconds later is made again, for up to a minute.
     click-cancel)
-      clicks=0
-      while [ "$clicks" -lt 5 ] && xdotool getwindowname "$window" >/dev/null 2>&1; do
+      while [ "$(date +%s)" -lt "$retry_until" ] && xdotool getwindowname "$window" >/dev/null 2>&1; do
         eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || break
         xdotool mousemove --window "$window" $((WIDTH - 40)) $((HEIGHT - 18)) click 1 2>/dev/null || true
-        clicks=$((clicks + 1))
         sleep 2
       done ;;
     type) xdotool type --delay 50 "$2" && xdotool key Return ;;
     # The last character of the first field replaced by the text given.
     retype-last) xdotool key End BackSpace && xdotool type --delay 50 "$2" && xdotool key Return ;;
     # On a busy machine Wine may not take keys yet when the dialog first shows: a key that finds the
-    # dialog still open two seconds later is given again, with the focus first.
+    # dialog still open two seconds later is given again, with the focus first, for up to a minute.
     *)
       keys=0
-      while [ "$keys" -lt 5 ] && xdotool getwindowname "$window" >/dev/null 2>&1; do
+      while [ "$(date +%s)" -lt "$retry_until" ] && xdotool getwindowname "$window" >/dev/null 2>&1; do
         [ "$keys" -eq 0 ] || xdotool windowfocus --sync "$window" 2>/dev/null || true
         xdotool key "$1" 2>/dev/null || true
         keys=$((keys + 1))
@@ -124,7 +123,11 @@ case_of() { # name stored expected action...
   wait "$run" || status=$?
   kill "$watchdog" 2>/dev/null || true
   after=$(date +%s)
-  [ "$status" -eq 0 ] || fail "$name: exit status $status: $(cat "$dir/err.txt")"
+  if [ "$status" -ne 0 ]; then
+    shown=closed
+    ! xdotool getwindowname "$window" >/dev/null 2>&1 || shown="still open"
+    fail "$name: exit status $status, the dialog $shown: $(cat "$dir/err.txt")"
+  fi
   [ "$(cat "$dir/out.txt")" = "$(printf 'Zyl semVer (v 1.0.1 b78)\r')" ] || fail "$name: output $(cat "$dir/out.txt")"
   [ ! -s "$dir/err.txt" ] || fail "$name: errors $(cat "$dir/err.txt")"
   saved=$(sed -n 's|.*<buildDate>\(-\{0,1\}[0-9]*\)</buildDate>.*|\1|p' "$dir/version.xml")
