@@ -116,17 +116,26 @@ case_of() { # name stored expected action...
         sleep 2
       done ;;
   esac
-  # A key that went astray leaves the dialog open: the run is ended after a minute.
-  (sleep 60 && kill "$run" 2>/dev/null) &
+  # A key that went astray leaves the dialog open: the run is ended after a minute, and whether its
+  # dialog was still open then is noted, since the window goes with the run. The watchdog's sleep,
+  # left behind when the run ends first, holds none of the test's outputs, which the test command
+  # would wait for.
+  (
+    sleep 60
+    shown=closed
+    ! xdotool getwindowname "$window" >/dev/null 2>&1 || shown="still open"
+    echo "$shown" >"$scratch/$name.ended"
+    kill "$run" 2>/dev/null
+  ) </dev/null >/dev/null 2>&1 &
   watchdog=$!
   status=0
   wait "$run" || status=$?
   kill "$watchdog" 2>/dev/null || true
   after=$(date +%s)
   if [ "$status" -ne 0 ]; then
-    shown=closed
-    ! xdotool getwindowname "$window" >/dev/null 2>&1 || shown="still open"
-    fail "$name: exit status $status, the dialog $shown: $(cat "$dir/err.txt")"
+    ended=
+    [ ! -f "$scratch/$name.ended" ] || ended=", ended after a minute with its dialog $(cat "$scratch/$name.ended")"
+    fail "$name: exit status $status$ended: $(cat "$dir/err.txt")"
   fi
   [ "$(cat "$dir/out.txt")" = "$(printf 'Zyl semVer (v 1.0.1 b78)\r')" ] || fail "$name: output $(cat "$dir/out.txt")"
   [ ! -s "$dir/err.txt" ] || fail "$name: errors $(cat "$dir/err.txt")"
