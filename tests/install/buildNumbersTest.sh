@@ -45,7 +45,7 @@ expect_settled() {
 }
 
 # expect_steps BUILD WHAT NUMBER: the build's log has each step's one line, once, and nothing of
-# the tools' own output.
+# the tools' own output, nor with make of the step's commands.
 expect_steps() {
   local header
   for header in appVersion.h version.h; do
@@ -54,6 +54,10 @@ expect_steps() {
   done
   if grep -E "Buildmark - |Auto-increment mode|Zyl semVer" "$1.log"; then
     fail "$2: the tools' own output is in the build's log"
+  fi
+  # Make would start a cmake to print each of the step's commands, one for every scan.
+  if [[ ! -f $1/build.ninja ]] && grep -E "Scanning|Generating" "$1.log"; then
+    fail "$2: make printed the step's commands"
   fi
 }
 
