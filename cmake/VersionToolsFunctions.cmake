@@ -221,6 +221,16 @@ function(_versiontools_tool_file tool out)
   endif()
 endfunction()
 
+# The tool's command as one argument of a step's cmake -P, in <out>: the program <tool> and its
+# <arguments>, "<WORK>" among them replaced by <work>, joined with $<SEMICOLON>, since a list inside
+# one argument cannot hold ";".
+function(_versiontools_tool_command tool arguments work out)
+  set(command ${tool} ${arguments})
+  list(TRANSFORM command REPLACE "^<WORK>$" "${work}")
+  list(JOIN command "$<SEMICOLON>" command)
+  set(${out} "${command}" PARENT_SCOPE)
+endfunction()
+
 include("${CMAKE_CURRENT_LIST_DIR}/VersionToolsGraph.cmake")
 
 # Checks a call and records its step, whose build rules are made once every directory has been
@@ -261,10 +271,7 @@ function(_versiontools_add_step)
   endif()
   _versiontools_prepare_folder("${folder}" ${step_WORK} ${mode} "${seed}" "${number}" ${takes_path})
   _versiontools_tool_file(${step_TOOL} tool)
-  set(save_tool ${tool} ${step_TOOL_ARGUMENTS})
-  list(TRANSFORM save_tool REPLACE "^<WORK>$" "${folder}/${step_WORK}")
-  # One argument of the save's command: its list is joined with $<SEMICOLON>.
-  list(JOIN save_tool "$<SEMICOLON>" save_tool)
+  _versiontools_tool_command("${tool}" "${step_TOOL_ARGUMENTS}" "${folder}/${step_WORK}" save_tool)
   _versiontools_add_save_targets(${function} "${targets}" "${folder}/${step_WORK}" "${seed}" ${step_FORMAT} ${mode}
                                  "${save_tool}" ${step_HEADER})
   foreach(each IN LISTS targets)

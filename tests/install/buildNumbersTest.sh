@@ -13,7 +13,6 @@ source "$(dirname "$0")/common.sh"
 install_tools
 fixture=$source_root/tests/install/numbers
 
-
 # expect_printed BUILD WHAT EXPECTED: what each of the three programs prints.
 expect_printed() {
   local program

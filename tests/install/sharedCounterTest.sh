@@ -12,7 +12,6 @@ source "$(dirname "$0")/common.sh"
 install_tools
 fixture=$source_root/tests/install/numbers
 
-
 # expected NUMBER ORIGINAL: ORIGINAL's bytes with the first build number's digits NUMBER.
 expected() {
   case $2 in
