@@ -249,6 +249,10 @@ function(lock_counter file lock)
       endif()
       # Its release makes the file anew, which the next try locks.
       file(LOCK "${lock}" RELEASE)
+    elseif(result MATCHES "No such file or directory")
+      # Removed by the build that held it, between CMake's making it and opening it: the next try
+      # makes it anew.
+      continue()
     elseif(NOT result STREQUAL "Timeout reached")
       fail("${file} cannot be counted in: ${lock} cannot be locked: ${result}")
     endif()
