@@ -79,4 +79,5 @@ install(FILES
   ${CMAKE_CURRENT_LIST_DIR}/VersionToolsStep.cmake
   ${CMAKE_CURRENT_LIST_DIR}/VersionToolsBytes.cmake
   ${CMAKE_CURRENT_LIST_DIR}/VersionToolsScan.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/VersionToolsMake.sh
   DESTINATION ${VT_PACKAGE_DIR} COMPONENT buildmark)

@@ -9,7 +9,9 @@
 # The generated headers of every step are left out of every scan, which finds empty stand-ins in
 # their place: a step that depended on another one's header would make the two depend on each other.
 # With make, a target's compiles can only wait for whole targets: they wait for the step's target,
-# scans and raise, since the raise needs the scans that had to run to know whether to raise.
+# scans and raise, since the raise needs the scans that had to run to know whether to raise. There, on
+# a POSIX host, a scan reads the depfile of its source's last compile instead of running the
+# preprocessor (see VersionToolsMake.sh), and the raise runs only on a change that a scan counted.
 include_guard(GLOBAL)
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.20)
@@ -70,7 +72,9 @@ function(_versiontools_add_rule name folders)
       COMMENT "${comment}"
       VERBATIM)
   endif()
-  _versiontools_add_scans("${folder}" "${folder}/scans/${name}" ${HEADER} "${targets}" "${folders}" scans)
+  set(changed "${marks}/${WORK}.changed")
+  _versiontools_add_scans("${folder}" "${folder}/scans/${name}" ${HEADER} "${targets}" "${folders}" "${changed}"
+                          scans counted)
   set(run "${CMAKE_COMMAND}" -DFORMAT=${FORMAT} ${tool_command} "-DWORK=${work}" "-DSEED=${seed}" ${mode_arguments})
   if(CMAKE_GENERATOR MATCHES "Ninja")
     # The first rule runs the tool on the working copy that the take rule writes: after it, not beside it.
@@ -83,13 +87,28 @@ function(_versiontools_add_rule name folders)
     return()
   endif()
   # No comment: the step prints its own line.
-  add_custom_command(OUTPUT "${folder}/${HEADER}"
-    COMMAND ${run} -DACTION=run -P "${script}"
-    DEPENDS ${inputs} ${scans} "${script}"
-    COMMENT ""
-    VERBATIM)
+  if(CMAKE_HOST_WIN32)
+    set(raised "${folder}/${HEADER}")
+    add_custom_command(OUTPUT "${raised}"
+      COMMAND ${run} -DACTION=run -P "${script}"
+      DEPENDS ${inputs} ${scans} "${script}"
+      COMMENT ""
+      VERBATIM)
+  else()
+    # Make runs this after every scan that ran, and again after one that only read a new compile's
+    # list; the header changes only when there was something to count.
+    set(raised "${marks}/${HEADER}.checked")
+    set(make_script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VersionToolsMake.sh")
+    add_custom_command(OUTPUT "${raised}"
+      COMMAND sh "${make_script}" raise "${raised}" "${changed}" "${folder}/${HEADER}" ${inputs} ${counted}
+              "${script}" -- ${run} -DACTION=run -P "${script}"
+      DEPENDS ${inputs} ${scans} "${script}" "${make_script}"
+      COMMENT ""
+      VERBATIM)
+  endif()
   # Make builds a target's dependencies before the target: the step before all of its compiles.
-  add_custom_target(${name} DEPENDS "${folder}/${HEADER}")
+  add_custom_target(${name} DEPENDS "${raised}")
+  set_property(TARGET ${name} APPEND PROPERTY ADDITIONAL_CLEAN_FILES "${folder}/${HEADER}")
   foreach(target IN LISTS targets)
     add_dependencies(${target} ${name})
   endforeach()
@@ -173,9 +192,10 @@ function(_versiontools_scanner language out)
 endfunction()
 
 # Adds a scan for each source of <targets> (but the headers generated into <folder>), their files
-# in <scans> and their stamps in <out>. Without GCC or Clang, the sources written without generator
-# expressions stand for themselves.
-function(_versiontools_add_scans folder scans header targets folders out)
+# in <scans>, their stamps in <out>, and in <counted> those whose every run counts a change (all but
+# the scans of compiles' depfiles, which touch <changed> for a change). Without GCC or Clang, the
+# sources written without generator expressions stand for themselves.
+function(_versiontools_add_scans folder scans header targets folders changed out counted)
   _versiontools_scanner(CXX cxx)
   _versiontools_scanner(C c)
   # The scans find an empty stand-in in place of every step's header, a file that stays as it is.
@@ -183,6 +203,11 @@ function(_versiontools_add_scans folder scans header targets folders out)
     file(WRITE "${folder}/scans/standins/${header}" "")
   endif()
   set(stamps)
+  set(counting)
+  # What a compile's depfile lists beyond the preprocessor's -MM: the steps' headers, and the system's,
+  # whose rules would make make read megabytes of them on every build.
+  set(left_out ${folders} ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES} ${CMAKE_C_IMPLICIT_INCLUDE_DIRECTORIES})
+  list(REMOVE_DUPLICATES left_out)
   foreach(target IN LISTS targets)
     get_target_property(sources ${target} SOURCES)
     list(REMOVE_DUPLICATES sources)
@@ -206,12 +231,53 @@ function(_versiontools_add_scans folder scans header targets folders out)
         get_filename_component(source_dir "${source}" DIRECTORY)
         _versiontools_warn_stale("${source_dir}" ${header})
       endif()
+      _versiontools_object_depfile(${target} "${source}" "${cxx}" "${c}" object)
       _versiontools_add_scan("${scans}/${target}" "${source}" "${base}" "${flags}" "${written}" "${cxx}" "${c}"
-                             stamp)
+                             "${object}" "${left_out};--" "${changed}" stamp)
       list(APPEND stamps ${stamp})
+      if(object STREQUAL "")
+        list(APPEND counting ${stamp})
+      endif()
     endforeach()
   endforeach()
   set(${out} ${stamps} PARENT_SCOPE)
+  set(${counted} ${counting} PARENT_SCOPE)
+endfunction()
+
+# The depfile that make's compile of <source> (a file of <target>) writes, in <out>, where CMake is
+# sure to put it: a source in the target's folder, with a name that CMake keeps but for its blanks,
+# compiled by GCC or Clang (<cxx>, <c>) on a POSIX host. Empty for any other, whose scan runs the
+# preprocessor: one of a unity build, a header, a source outside that folder or in its build folder.
+function(_versiontools_object_depfile target source cxx c out)
+  set(${out} "" PARENT_SCOPE)
+  if(CMAKE_GENERATOR MATCHES "Ninja" OR CMAKE_HOST_WIN32 OR source MATCHES "\\$<"
+     OR DEFINED CMAKE_DEPENDS_USE_COMPILER AND NOT CMAKE_DEPENDS_USE_COMPILER)
+    return()
+  endif()
+  if(source MATCHES "\\.c$" AND NOT c STREQUAL "")
+    set(language C)
+  elseif(source MATCHES "\\.(C|cc|cp|cpp|CPP|cxx|c\\+\\+)$" AND NOT cxx STREQUAL "")
+    set(language CXX)
+  else()
+    return()
+  endif()
+  get_target_property(unity ${target} UNITY_BUILD)
+  get_source_file_property(header_only "${source}" TARGET_DIRECTORY ${target} HEADER_FILE_ONLY)
+  if(unity OR header_only OR DEFINED CMAKE_${language}_OUTPUT_EXTENSION_REPLACE)
+    return()
+  endif()
+  get_target_property(base ${target} SOURCE_DIR)
+  get_target_property(binary ${target} BINARY_DIR)
+  file(RELATIVE_PATH named "${base}" "${source}")
+  string(FIND "${source}" "${binary}/" in_binary)
+  if(named MATCHES "^\\.\\./" OR in_binary EQUAL 0 AND NOT binary STREQUAL base)
+    return()
+  endif()
+  string(REPLACE " " "_" named "${named}")
+  if(NOT named MATCHES "^[A-Za-z0-9_./+-]+$")
+    return()
+  endif()
+  set(${out} "${binary}/CMakeFiles/${target}.dir/${named}${CMAKE_${language}_OUTPUT_EXTENSION}.d" PARENT_SCOPE)
 endfunction()
 
 # The preprocessor's flags of <target>'s compiles, generator expressions to give the command with
@@ -247,8 +313,9 @@ endfunction()
 # whose stamp is made in <scans>, in <out>: the preprocessor lists the headers that the source
 # includes (-MM) with <flags> in its depfile, under the stamp's name as Ninja knows it, relative to
 # the top build folder. A source that the preprocessor cannot read (its compile will say why)
-# counts alone. A file that neither compiler takes stands for itself.
-function(_versiontools_add_scan scans source base flags written cxx c out)
+# counts alone. A file that neither compiler takes stands for itself. With <object>, the depfile of
+# the source's compile, that file's list serves instead, but for the files in <folders> (then "--").
+function(_versiontools_add_scan scans source base flags written cxx c object folders changed out)
   string(SHA1 id "${source}")
   string(SUBSTRING "${id}" 0 12 id)
   set(name source)
@@ -280,7 +347,24 @@ function(_versiontools_add_scan scans source base flags written cxx c out)
   # As -MQ quotes it for make and Ninja.
   string(REPLACE "$" "$$" target "${named}")
   string(REGEX REPLACE "([ #])" "\\\\\\1" target "${target}")
-  if(source MATCHES "\\$<" OR CMAKE_HOST_WIN32)
+  # The flags of the languages that the scan may take.
+  set(flag_files)
+  foreach(language IN LISTS languages)
+    string(TOLOWER ${language} scanner)
+    if(NOT "${${scanner}}" STREQUAL "")
+      string(REPLACE "<LANGUAGE>" "${language}" file "${written}")
+      list(APPEND flag_files "${file}")
+    endif()
+  endforeach()
+  if(NOT object STREQUAL "")
+    set(script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VersionToolsMake.sh")
+    get_filename_component(object_folder "${object}" DIRECTORY)
+    string(REGEX REPLACE "/CMakeFiles/[^/]*\\.dir/.*$" "" binary "${object_folder}")
+    set(command sh "${script}" scan "${stamp}" "${target}" "${source}" "${object}" "${changed}" "${binary}"
+                ${folders} ${flag_files})
+    list(APPEND depends "${script}")
+    set(expand)
+  elseif(source MATCHES "\\$<" OR CMAKE_HOST_WIN32)
     # The script finds the files of the expression, and runs without a POSIX shell.
     set(script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VersionToolsScan.cmake")
     list(JOIN flags "$<SEMICOLON>" flags)
@@ -296,15 +380,6 @@ function(_versiontools_add_scan scans source base flags written cxx c out)
         COMMAND : > "${stamp}")
     set(expand COMMAND_EXPAND_LISTS)
   endif()
-  # The flags of the languages that the scan may take.
-  set(flag_files)
-  foreach(language IN LISTS languages)
-    string(TOLOWER ${language} scanner)
-    if(NOT "${${scanner}}" STREQUAL "")
-      string(REPLACE "<LANGUAGE>" "${language}" file "${written}")
-      list(APPEND flag_files "${file}")
-    endif()
-  endforeach()
   # The depfile names the files as Ninja does, so it needs no rewriting.
   _versiontools_comment("Scanning ${name} for its headers" comment)
   cmake_policy(PUSH)

@@ -23,10 +23,7 @@ expect_printed() {
 
 # The names, times and bytes of the headers and working copies, and the programs' times.
 state() {
-  local file
-  (cd "$1" && find one-version -type f | LC_ALL=C sort | while read -r file; do
-    stat -c '%n %y' "$file" && cat "$file"
-  done && stat -c '%n %y' one two three)
+  version_files "$1" one-version && (cd "$1" && stat -c '%n %y' one two three)
 }
 
 # expect_settled BUILD WHAT: a build with nothing to do runs nothing and changes nothing.
@@ -40,6 +37,12 @@ expect_settled() {
   fi
   if [[ -f $1/build.ninja ]]; then
     expect_equal "$2: ninja -n" "ninja: no work to do." "$(ninja -C "$1" -n | tail -1)"
+  else
+    # What make's step read of the compiles' headers in that build, it does not read again.
+    touch "$1.mark"
+    build "$1" "$2, once more"
+    expect_equal "$2: files that a second build with nothing to do touched" "" \
+      "$(find "$1/one-version" -newer "$1.mark")"
   fi
 }
 
@@ -292,15 +295,20 @@ printf '#include "nowhere.h"\n' >"$project/unread.h"
     'target_compile_options(app PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall>)' \
     "buildmark_version_header(app CONFIG product.conf TARGETS clib)"
 } >"$project/CMakeLists.txt"
-changes=("part.cpp|43" "forced.h|44" "inc dir/loc.h|45" "c.h|46" "unread.h|47" "c lib#1.c|48")
+# A header that a source includes only after a change counts from the next build on. FILE TO
+# CHANGE|NUMBER PRINTED AFTER IT[|LINE ADDED, a comment if none].
+echo '// included later' >"$project/late.h"
+changes=("part.cpp|43" "forced.h|44" "inc dir/loc.h|45" "c.h|46" "unread.h|47" "c lib#1.c|48"
+  'main.cpp|49|#include "late.h"' "late.h|50")
 for generator in "Unix Makefiles" Ninja; do
   b="$project/build-${generator// /}"
+  cp "$project/main.cpp" "$project/main.cpp.orig"
   configure_consumer "$project" "$b" "$generator" "$prefix" -DCMAKE_BUILD_TYPE=Debug
   build "$b" "scanned, $generator"
   expect_equal "scanned, $generator, first build" 42 "$("$b/app")"
   for case in "${changes[@]}"; do
-    IFS='|' read -r change number <<<"$case"
-    echo "// changed" >>"$project/$change"
+    IFS='|' read -r change number line <<<"$case"
+    echo "${line:-// changed}" >>"$project/$change"
     build "$b" "scanned, $generator, $change changed"
     expect_equal "scanned, $generator, $change changed" "$number" "$("$b/app")"
   done
@@ -315,6 +323,7 @@ for generator in "Unix Makefiles" Ninja; do
   if grep -rlF --include='*.d' "app-version/appVersion.h" "$b/app-version/scans"; then
     fail "scanned, $generator: a scan lists the generated header"
   fi
+  mv "$project/main.cpp.orig" "$project/main.cpp"
 done
 
 # A CI run's variable that is not set: configuring fails, and after -U the tree counts.

@@ -21,6 +21,17 @@ file_list() {
   (cd "$1" && find . -type f -printf '%P\n' | LC_ALL=C sort)
 }
 
+# version_files BUILD FOLDER...: the names, times and bytes of the files in the steps' folders of BUILD,
+# but the steps' marks of what they have read (with make, the build after one that compiled a source
+# reads that compile's list of headers).
+version_files() {
+  local file
+  (cd "$1" && shift && find "$@" -type f ! -path '*/scans/*' ! -name '*.checked' | LC_ALL=C sort |
+    while read -r file; do
+      stat -c '%n %y' "$file" && cat "$file"
+    done)
+}
+
 # expected_files CONFIG COMPONENT...: the files that those install components hold, sorted.
 expected_files() {
   local config=$1

@@ -96,10 +96,7 @@ printed() {
 
 # The names, times and bytes of the headers and working copies: a build with nothing to do leaves them.
 state() {
-  local file
-  (cd "$1" && find alpha-version beta-version -type f | LC_ALL=C sort | while read -r file; do
-    stat -c '%n %y' "$file" && cat "$file"
-  done)
+  version_files "$1" alpha-version beta-version
 }
 
 # The printed versions are the headers' own.
