@@ -212,6 +212,7 @@ function(_versiontools_add_scans folder scans header targets folders changed out
     get_target_property(sources ${target} SOURCES)
     list(REMOVE_DUPLICATES sources)
     get_target_property(base ${target} SOURCE_DIR)
+    get_target_property(binary ${target} BINARY_DIR)
     _versiontools_warn_stale("${base}" ${header})
     _versiontools_scan_flags(${target} "${folders}" flags)
     # The flags written once for all the target's scans, which make (unlike Ninja) does not run
@@ -233,7 +234,7 @@ function(_versiontools_add_scans folder scans header targets folders changed out
       endif()
       _versiontools_object_depfile(${target} "${source}" "${cxx}" "${c}" object)
       _versiontools_add_scan("${scans}/${target}" "${source}" "${base}" "${flags}" "${written}" "${cxx}" "${c}"
-                             "${object}" "${left_out};--" "${changed}" stamp)
+                             "${object}" "${binary}" "${left_out};--" "${changed}" stamp)
       list(APPEND stamps ${stamp})
       if(object STREQUAL "")
         list(APPEND counting ${stamp})
@@ -314,8 +315,9 @@ endfunction()
 # includes (-MM) with <flags> in its depfile, under the stamp's name as Ninja knows it, relative to
 # the top build folder. A source that the preprocessor cannot read (its compile will say why)
 # counts alone. A file that neither compiler takes stands for itself. With <object>, the depfile of
-# the source's compile, that file's list serves instead, but for the files in <folders> (then "--").
-function(_versiontools_add_scan scans source base flags written cxx c object folders changed out)
+# the source's compile in <binary>, that file's list serves instead, but for the files in <folders>
+# (then "--").
+function(_versiontools_add_scan scans source base flags written cxx c object binary folders changed out)
   string(SHA1 id "${source}")
   string(SUBSTRING "${id}" 0 12 id)
   set(name source)
@@ -358,8 +360,6 @@ function(_versiontools_add_scan scans source base flags written cxx c object fol
   endforeach()
   if(NOT object STREQUAL "")
     set(script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VersionToolsMake.sh")
-    get_filename_component(object_folder "${object}" DIRECTORY)
-    string(REGEX REPLACE "/CMakeFiles/[^/]*\\.dir/.*$" "" binary "${object_folder}")
     set(command sh "${script}" scan "${stamp}" "${target}" "${source}" "${object}" "${changed}" "${binary}"
                 ${folders} ${flag_files})
     list(APPEND depends "${script}")

@@ -269,13 +269,14 @@ for generator in "Unix Makefiles" Ninja; do
 done
 
 # What the scans find, in a project whose paths hold blanks (and a "#"): sources of a generator expression, a
-# header forced by a compile option, a header found through an include folder, a C library's
+# header forced by a compile option, a header found through an include folder (and through one
+# named relative to the build folder, by a source in a subfolder), a C library's
 # header, and a header listed as a source that the preprocessor cannot read (it includes a file
 # that does not exist; nothing compiles it): it counts alone and fails nothing; options of one
 # language do not stop the configure. Each change raises once, and a build with nothing to do runs
 # nothing. FILE TO CHANGE|NUMBER PRINTED AFTER IT.
 project="$scratch/scanned project"
-mkdir -p "$project/inc dir"
+mkdir -p "$project/inc dir" "$project/sub" "$project/rel"
 cp "$fixture/product.conf" "$project/"
 printf '#include "appVersion.h"\n#include "loc.h"\n#include <cstdio>\n%s\n%s\n%s\n' \
   'int part(); extern "C" int cpart();' 'int quoted = static_cast<int>(sizeof QUOTED) - 5;' \
@@ -286,20 +287,22 @@ echo '#define LOC 0' >"$project/inc dir/loc.h"
 printf '#include "c.h"\nint cpart(void) { return C_PART; }\n' >"$project/c lib#1.c"
 echo '#define C_PART 0' >"$project/c.h"
 printf '#include "nowhere.h"\n' >"$project/unread.h"
+printf '#include "rel.h"\nint rel() { return REL; }\n' >"$project/sub/rel.cpp"
+echo '#define REL 0' >"$project/rel/rel.h"
 {
   printf 'cmake_minimum_required(VERSION 3.22)\nproject(Scanned LANGUAGES C CXX)\n'
   printf '%s\n' "find_package(VersionTools CONFIG REQUIRED)" 'add_library(clib STATIC "c lib#1.c")' \
-    'add_executable(app main.cpp $<$<CONFIG:Debug>:part.cpp> unread.h)' 'target_link_libraries(app clib)' \
+    'add_executable(app main.cpp sub/rel.cpp $<$<CONFIG:Debug>:part.cpp> unread.h)' 'target_link_libraries(app clib)' \
     'target_include_directories(app PRIVATE "inc dir")' 'target_compile_definitions(app PRIVATE "QUOTED=\"x, y\"")' \
     'target_compile_options(app PRIVATE -include ${CMAKE_CURRENT_SOURCE_DIR}/forced.h)' \
-    'target_compile_options(app PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall>)' \
+    'target_compile_options(app PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall> -I../rel)' \
     "buildmark_version_header(app CONFIG product.conf TARGETS clib)"
 } >"$project/CMakeLists.txt"
 # A header that a source includes only after a change counts from the next build on. FILE TO
 # CHANGE|NUMBER PRINTED AFTER IT[|LINE ADDED, a comment if none].
 echo '// included later' >"$project/late.h"
-changes=("part.cpp|43" "forced.h|44" "inc dir/loc.h|45" "c.h|46" "unread.h|47" "c lib#1.c|48"
-  'main.cpp|49|#include "late.h"' "late.h|50")
+changes=("part.cpp|43" "forced.h|44" "inc dir/loc.h|45" "c.h|46" "unread.h|47" "c lib#1.c|48" "rel/rel.h|49"
+  'main.cpp|50|#include "late.h"' "late.h|51")
 for generator in "Unix Makefiles" Ninja; do
   b="$project/build-${generator// /}"
   cp "$project/main.cpp" "$project/main.cpp.orig"
