@@ -158,7 +158,8 @@ def markdown(rows: list, jobs: int, rounds: int = ROUNDS) -> str:
         "compile of the file that includes the header. A full build scans every source once, for the builds "
         "after it. Make builds the step's target before the targets' compiles start (make orders a target "
         "only after whole targets, and the raise needs the scans that had to run to know whether to raise), so "
-        "there the scans come first.",
+        "there a scan reads the list of headers that its source's last compile wrote instead of running the "
+        "preprocessor, and a fresh tree's scans list the sources alone.",
     ]
     return "\n".join(lines) + "\n"
 
