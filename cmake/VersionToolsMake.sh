@@ -32,53 +32,62 @@ scan() {
     shift
   done
   shift
-  # One file a line, as named on the disk. The object's depfile escapes blanks, "#" and "$".
-  if [ -f "$object" ]; then
-    files=$(awk -v base="$base" -v folders="$folders" '
-      BEGIN { count = split(folders, folder, "\n") - 1 }
-      {
-        line = $0
-        if (FNR == 1) sub(/^[^:]*:/, "", line)
-        sub(/\\$/, "", line)
-        gsub(/\\ /, "\001", line)
-        gsub(/\\#/, "#", line)
-        gsub(/\$\$/, "$", line)
-        n = split(line, parts, /[ \t]+/)
-        for (i = 1; i <= n; i++) {
-          file = parts[i]
-          if (file == "") continue
-          gsub(/\001/, " ", file)
-          if (substr(file, 1, 1) != "/") file = base "/" file
-          kept = 1
-          for (f = 1; f <= count; f++) if (index(file, folder[f] "/") == 1) kept = 0
-          if (kept) print file
-        }
-      }' "$object")
-  else
-    files=$source
-  fi
+  # One file a line, as named on the disk, and STAMP.d.new. A depfile escapes blanks, "#" and "$".
+  input=$object
+  [ -f "$object" ] || input=/dev/null
+  files=$(awk -v base="$base" -v folders="$folders" -v source="$source" -v object="$object" \
+    -v target="$target" -v depfile="$stamp.d.new" '
+    function escaped(file) {
+      gsub(/\$/, "$$", file)
+      gsub(/[ #]/, "\\\\&", file)
+      return file
+    }
+    function keep(file) {
+      print file
+      printf " %s \\\n", escaped(file) >depfile
+    }
+    BEGIN {
+      count = split(folders, folder, "\n") - 1
+      printf "%s: \\\n", target >depfile
+    }
+    {
+      line = $0
+      if (FNR == 1) sub(/^[^:]*:/, "", line)
+      sub(/\\$/, "", line)
+      gsub(/\\ /, "\001", line)
+      gsub(/\\#/, "#", line)
+      gsub(/\$\$/, "$", line)
+      n = split(line, parts, /[ \t]+/)
+      for (i = 1; i <= n; i++) {
+        file = parts[i]
+        if (file == "") continue
+        gsub(/\001/, " ", file)
+        if (substr(file, 1, 1) != "/") file = base "/" file
+        kept = 1
+        for (f = 1; f <= count; f++) if (index(file, folder[f] "/") == 1) kept = 0
+        if (kept) keep(file)
+      }
+    }
+    END {
+      if (NR == 0) keep(source)
+      printf " %s\n", escaped(object) >depfile
+    }' "$input")
   real=false
   if [ ! -e "$stamp" ] || newer "$@"; then
     real=true
   else
-    # Split at line ends only: names may hold blanks.
+    # Split at line ends only, and expand no pattern: names may hold blanks and "*".
     old_ifs=$IFS
     IFS='
 '
+    set -f
     if newer $files; then
       real=true
     fi
+    set +f
     IFS=$old_ifs
   fi
-  {
-    printf '%s: \\\n' "$target"
-    printf '%s\n%s\n' "$files" "$object" | sed -e 's/\$/$$/g' -e 's/[ #]/\\&/g' -e 's/^/ /' -e '$!s/$/ \\/'
-  } >"$stamp.d.new"
-  if cmp -s "$stamp.d.new" "$stamp.d"; then
-    rm -f "$stamp.d.new"
-  else
-    mv -f "$stamp.d.new" "$stamp.d"
-  fi
+  mv -f "$stamp.d.new" "$stamp.d"
   : >"$stamp"
   if $real; then
     : >"$changed"
