@@ -5,17 +5,26 @@
 #     Writes STAMP.d, a rule of TARGET (the stamp as the build names it) on SOURCE and the headers that
 #     OBJECT (the depfile of SOURCE's compile, whose relative names are of BASE) lists, but those in a
 #     FOLDER (the steps' own and the system's), and on OBJECT itself, so that the next build reads a
-#     new compile's list. Touches STAMP, and CHANGED when STAMP was missing or one of the files, or a
-#     FLAG_FILE, is newer than it or gone: a scan that only reads a new list counts nothing.
+#     new compile's list. Touches STAMP, and CHANGED when STAMP was missing, when a FLAG_FILE or a file
+#     that STAMP.d named before is newer than STAMP or gone, or when a file that only OBJECT names is
+#     newer than OBJECT: the compile that wrote OBJECT saw that file as it was then.
 #   raise CHECKED CHANGED HEADER INPUT... -- COMMAND...
 #     Runs COMMAND, the step's raise, when CHECKED or HEADER is missing, or CHANGED or an INPUT is
 #     newer than CHECKED; then touches CHECKED.
 set -e
 
-# newer FILE...: whether a FILE is newer than $stamp, or gone.
+# newer FILE...: whether a FILE is newer than $stamp, or gone; a FILE written "+name" is name, and
+# counts when newer than $object.
 newer() {
   for file in "$@"; do
-    if [ "$file" -nt "$stamp" ] || [ ! -e "$file" ]; then
+    than=$stamp
+    case $file in
+    +*)
+      file=${file#+}
+      than=$object
+      ;;
+    esac
+    if [ "$file" -nt "$than" ] || [ ! -e "$file" ]; then
       return 0
     fi
   done
@@ -32,44 +41,73 @@ scan() {
     shift
   done
   shift
-  # One file a line, as named on the disk, and STAMP.d.new. A depfile escapes blanks, "#" and "$".
+  # The files that STAMP.d names but OBJECT, one a line as named on the disk: what make last knew,
+  # which count when newer than STAMP; then, each written "+name", the others of OBJECT's first rule
+  # (-MP adds empty ones), which its compile saw as they were then. They go into STAMP.d.new.
   input=$object
   [ -f "$object" ] || input=/dev/null
   files=$(awk -v base="$base" -v folders="$folders" -v source="$source" -v object="$object" \
-    -v target="$target" -v depfile="$stamp.d.new" '
-    function escaped(file) {
-      gsub(/\$/, "$$", file)
-      gsub(/[ #]/, "\\\\&", file)
-      return file
-    }
-    function keep(file) {
-      print file
-      printf " %s \\\n", escaped(file) >depfile
-    }
-    BEGIN {
-      count = split(folders, folder, "\n") - 1
-      printf "%s: \\\n", target >depfile
-    }
-    {
-      line = $0
-      if (FNR == 1) sub(/^[^:]*:/, "", line)
+    -v target="$target" -v old="$stamp.d" -v depfile="$stamp.d.new" '
+    # The names of one line of a rule, unescaped, in list; their count.
+    function names(line, first, list, parts, n, i, count) {
+      if (first) sub(/^[^:]*:/, "", line)
       sub(/\\$/, "", line)
       gsub(/\\ /, "\001", line)
       gsub(/\\#/, "#", line)
       gsub(/\$\$/, "$", line)
       n = split(line, parts, /[ \t]+/)
       for (i = 1; i <= n; i++) {
-        file = parts[i]
-        if (file == "") continue
-        gsub(/\001/, " ", file)
-        if (substr(file, 1, 1) != "/") file = base "/" file
-        kept = 1
-        for (f = 1; f <= count; f++) if (index(file, folder[f] "/") == 1) kept = 0
-        if (kept) keep(file)
+        if (parts[i] == "") continue
+        gsub(/\001/, " ", parts[i])
+        list[++count] = parts[i]
       }
+      return count
+    }
+    function escaped(file) {
+      gsub(/\$/, "$$", file)
+      gsub(/[ #]/, "\\\\&", file)
+      return file
+    }
+    # The name without "." and ".." parts, as Clang names the system headers.
+    function plain(file, parts, n, i, depth, kept, result) {
+      n = split(file, parts, "/")
+      for (i = 2; i <= n; i++) {
+        if (parts[i] == "" || parts[i] == ".") continue
+        if (parts[i] == "..") { if (depth > 0) depth--; continue }
+        kept[++depth] = parts[i]
+      }
+      for (i = 1; i <= depth; i++) result = result "/" kept[i]
+      return result
+    }
+    function keep(file, f) {
+      if (substr(file, 1, 1) != "/") file = base "/" file
+      for (f = 1; f <= count; f++) if (index(plain(file), folder[f] "/") == 1) return
+      printf " %s \\\n", escaped(file) >depfile
+      if (!(file in known)) print "+" file
+      listed = 1
+    }
+    BEGIN {
+      count = split(folders, folder, "\n") - 1
+      first = 1
+      while ((getline line <old) > 0) {
+        n = names(line, first, list)
+        first = 0
+        for (i = 1; i <= n; i++) {
+          if (list[i] == object) continue
+          print list[i]
+          known[list[i]] = 1
+        }
+      }
+      printf "%s: \\\n", target >depfile
+    }
+    done { next }
+    {
+      n = names($0, FNR == 1, list)
+      for (i = 1; i <= n; i++) keep(list[i])
+      if ($0 !~ /\\$/) done = 1
     }
     END {
-      if (NR == 0) keep(source)
+      if (!listed) keep(source)
       printf " %s\n", escaped(object) >depfile
     }' "$input")
   real=false
