@@ -210,6 +210,14 @@ function(_versiontools_add_scans folder scans header targets folders changed out
   list(REMOVE_DUPLICATES left_out)
   foreach(target IN LISTS targets)
     get_target_property(sources ${target} SOURCES)
+    # A precompiled header reaches the compiles without their depfiles' naming it; one given as a
+    # file is scanned as a header of the target (those in <> or quotes are the compiler's to find).
+    get_target_property(precompiled ${target} PRECOMPILE_HEADERS)
+    foreach(file IN LISTS precompiled)
+      if(IS_ABSOLUTE "${file}" AND NOT file MATCHES "\\$<")
+        list(APPEND sources "${file}")
+      endif()
+    endforeach()
     list(REMOVE_DUPLICATES sources)
     get_target_property(base ${target} SOURCE_DIR)
     get_target_property(binary ${target} BINARY_DIR)

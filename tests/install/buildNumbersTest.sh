@@ -268,14 +268,14 @@ for generator in "Unix Makefiles" Ninja; do
   expect_equal "$g source: files in the source tree" "$(file_list "$fixture")" "$(file_list "$src")"
 done
 
-# What the scans find, in a project whose paths hold blanks (and a "#"): sources of a generator expression, a
-# header forced by a compile option, a header found through an include folder (and through one
-# named relative to the build folder, by a source in a subfolder), a header that the target's own
-# rule makes, a C library's header, and a header listed as a source that the preprocessor cannot
-# read (it includes a file that does not exist; nothing compiles it): it counts alone and fails
-# nothing; options of one language do not stop the configure, nor -MP the reading of a compile's
-# list. Each change raises once, and a build with nothing to do runs nothing. FILE TO CHANGE|NUMBER
-# PRINTED AFTER IT.
+# What the scans find, in a project whose paths hold blanks (and a "#"): sources of a generator
+# expression, a header forced by a compile option, a header found through an include folder (and
+# through one named relative to the build folder, by a source in a subfolder), a header that the
+# target's own rule makes, a precompiled header that no source includes, a C library's header, and
+# a header listed as a source that the preprocessor cannot read (it includes a file that does not
+# exist; nothing compiles it): it counts alone and fails nothing; options of one language do not
+# stop the configure, nor -MP the reading of a compile's list. Each change raises once, and a build
+# with nothing to do runs nothing. FILE TO CHANGE|NUMBER PRINTED AFTER IT.
 project="$scratch/scanned project"
 mkdir -p "$project/inc dir" "$project/sub" "$project/rel"
 cp "$fixture/product.conf" "$project/"
@@ -288,25 +288,32 @@ echo '#define LOC 0' >"$project/inc dir/loc.h"
 printf '#include "c.h"\nint cpart(void) { return C_PART; }\n' >"$project/c lib#1.c"
 echo '#define C_PART 0' >"$project/c.h"
 printf '#include "nowhere.h"\n' >"$project/unread.h"
-printf '#include "rel.h"\n#include "gen.h"\nint rel() { return REL + GEN; }\n' >"$project/sub/rel.cpp"
+printf '#include "rel.h"\nint rel() { return REL; }\n' >"$project/sub/rel.cpp"
+# With Ninja, a scan may run before the rule makes the header: the source then counts alone.
+printf '#include "gen.h"\nint gen() { return GEN; }\n' >"$project/sub/gen.cpp"
 echo '#define GEN 0' >"$project/gen.h.in"
+echo '#define PRECOMPILED 0' >"$project/pch.h"
 echo '#define REL 0' >"$project/rel/rel.h"
 {
   printf 'cmake_minimum_required(VERSION 3.22)\nproject(Scanned LANGUAGES C CXX)\n'
   printf '%s\n' "find_package(VersionTools CONFIG REQUIRED)" 'add_library(clib STATIC "c lib#1.c")' \
-    'add_executable(app main.cpp sub/rel.cpp $<$<CONFIG:Debug>:part.cpp> unread.h)' 'target_link_libraries(app clib)' \
+    'add_executable(app main.cpp sub/rel.cpp sub/gen.cpp $<$<CONFIG:Debug>:part.cpp> unread.h)' \
+    'target_link_libraries(app clib)' \
     'target_include_directories(app PRIVATE "inc dir")' 'target_compile_definitions(app PRIVATE "QUOTED=\"x, y\"")' \
     'target_compile_options(app PRIVATE -include ${CMAKE_CURRENT_SOURCE_DIR}/forced.h)' \
     'target_compile_options(app PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall> -I../rel -MP)' \
-    'add_custom_command(OUTPUT gen.h COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/gen.h.in gen.h DEPENDS gen.h.in)' \
-    'target_sources(app PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/gen.h)' 'target_include_directories(app PRIVATE ${CMAKE_CURRENT_BINARY_DIR})' \
+    'add_custom_command(OUTPUT gen.h DEPENDS gen.h.in' \
+    '  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/gen.h.in gen.h)' \
+    'target_sources(app PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/gen.h)' \
+    'target_include_directories(app PRIVATE ${CMAKE_CURRENT_BINARY_DIR})' \
+    'target_precompile_headers(app PRIVATE pch.h)' \
     "buildmark_version_header(app CONFIG product.conf TARGETS clib)"
 } >"$project/CMakeLists.txt"
 # A header that a source includes only after a change counts from the next build on. FILE TO
 # CHANGE|NUMBER PRINTED AFTER IT[|LINE ADDED, a comment if none].
 echo '// included later' >"$project/late.h"
 changes=("part.cpp|43" "forced.h|44" "inc dir/loc.h|45" "c.h|46" "unread.h|47" "c lib#1.c|48" "rel/rel.h|49"
-  'main.cpp|50|#include "late.h"' "late.h|51" "gen.h.in|52")
+  'main.cpp|50|#include "late.h"' "late.h|51" "gen.h.in|52" "pch.h|53")
 for generator in "Unix Makefiles" Ninja; do
   b="$project/build-${generator// /}"
   cp "$project/main.cpp" "$project/main.cpp.orig"
@@ -339,7 +346,7 @@ for generator in "Unix Makefiles" Ninja; do
   echo '// made' >"$project/made later.h"
   for build in "made later.h made" "nothing to do after it" "nothing to do again"; do
     build "$b" "scanned, $generator, $build"
-    expect_equal "scanned, $generator, $build" 53 "$("$b/app")"
+    expect_equal "scanned, $generator, $build" 54 "$("$b/app")"
   done
   rm "$project/made later.h"
   mv "$project/main.cpp.orig" "$project/main.cpp"
