@@ -256,7 +256,8 @@ endfunction()
 # The depfile that make's compile of <source> (a file of <target>) writes, in <out>, where CMake is
 # sure to put it: a source in the target's folder, with a name that CMake keeps but for its blanks,
 # compiled by GCC or Clang (<cxx>, <c>) on a POSIX host. Empty for any other, whose scan runs the
-# preprocessor: one of a unity build, a header, a source outside that folder or in its build folder.
+# preprocessor: one of a unity build, a header, a source outside that folder or in its build folder,
+# one whose object's path is long.
 function(_versiontools_object_depfile target source cxx c out)
   set(${out} "" PARENT_SCOPE)
   if(CMAKE_GENERATOR MATCHES "Ninja" OR CMAKE_HOST_WIN32 OR source MATCHES "\\$<"
@@ -283,10 +284,13 @@ function(_versiontools_object_depfile target source cxx c out)
     return()
   endif()
   string(REPLACE " " "_" named "${named}")
-  if(NOT named MATCHES "^[A-Za-z0-9_./+-]+$")
+  set(object "${binary}/CMakeFiles/${target}.dir/${named}${CMAKE_${language}_OUTPUT_EXTENSION}")
+  # CMake puts an object of a long path (against CMAKE_OBJECT_PATH_MAX) in a folder of a hash.
+  string(LENGTH "${object}" length)
+  if(NOT named MATCHES "^[A-Za-z0-9_./+-]+$" OR length GREATER 250)
     return()
   endif()
-  set(${out} "${binary}/CMakeFiles/${target}.dir/${named}${CMAKE_${language}_OUTPUT_EXTENSION}.d" PARENT_SCOPE)
+  set(${out} "${object}.d" PARENT_SCOPE)
 endfunction()
 
 # The preprocessor's flags of <target>'s compiles, generator expressions to give the command with

@@ -44,9 +44,9 @@ scan() {
   # The files that STAMP.d names but OBJECT, one a line as named on the disk: what make last knew,
   # which count when newer than STAMP; then, each written "+name", the others of OBJECT's first rule
   # (-MP adds empty ones), which its compile saw as they were then. They go into STAMP.d.new.
-  input=$object
-  [ -f "$object" ] || input=/dev/null
-  files=$(awk -v base="$base" -v folders="$folders" -v source="$source" -v object="$object" \
+  input=$object present=1
+  [ -f "$object" ] || input=/dev/null present=0
+  files=$(awk -v present=$present -v base="$base" -v folders="$folders" -v source="$source" -v object="$object" \
     -v target="$target" -v old="$stamp.d" -v depfile="$stamp.d.new" '
     # The names of one line of a rule, unescaped, in list; their count.
     function names(line, first, list, parts, n, i, count) {
@@ -79,12 +79,18 @@ scan() {
       for (i = 1; i <= depth; i++) result = result "/" kept[i]
       return result
     }
+    # Whether the file can be read: one that is gone drops out of the list.
+    function readable(file, probe, status) {
+      status = (getline probe <file)
+      close(file)
+      return status >= 0
+    }
     function keep(file, f) {
       if (substr(file, 1, 1) != "/") file = base "/" file
       for (f = 1; f <= count; f++) if (index(plain(file), folder[f] "/") == 1) return
-      printf " %s \\\n", escaped(file) >depfile
+      if (!readable(file)) return
+      entries[++listed] = file
       if (!(file in known)) print "+" file
-      listed = 1
     }
     BEGIN {
       count = split(folders, folder, "\n") - 1
@@ -93,12 +99,12 @@ scan() {
         n = names(line, first, list)
         first = 0
         for (i = 1; i <= n; i++) {
-          if (list[i] == object) continue
+          if (list[i] == object || list[i] in known) continue
           print list[i]
           known[list[i]] = 1
+          knew[++known_count] = list[i]
         }
       }
-      printf "%s: \\\n", target >depfile
     }
     done { next }
     {
@@ -106,9 +112,15 @@ scan() {
       for (i = 1; i <= n; i++) keep(list[i])
       if ($0 !~ /\\$/) done = 1
     }
+    # Without a list from the compile, the one known stands; a fresh scan lists the source, and
+    # the list that the compile is to write.
     END {
+      if (!listed) for (i = 1; i <= known_count; i++) keep(knew[i])
       if (!listed) keep(source)
-      printf " %s\n", escaped(object) >depfile
+      if (present || !known_count) entries[++listed] = object
+      printf "%s:", target >depfile
+      for (i = 1; i <= listed; i++) printf " \\\n %s", escaped(entries[i]) >depfile
+      printf "\n" >depfile
     }' "$input")
   real=false
   if [ ! -e "$stamp" ] || newer "$@"; then

@@ -277,7 +277,10 @@ done
 # stop the configure, nor -MP the reading of a compile's list. Each change raises once, and a build
 # with nothing to do runs nothing. FILE TO CHANGE|NUMBER PRINTED AFTER IT.
 project="$scratch/scanned project"
-mkdir -p "$project/inc dir" "$project/sub" "$project/rel"
+# A folder whose objects' paths CMake shortens with a hash, over 1,000 characters.
+long=$(printf 'l%.0s' {1..200})
+long=$long/$long/$long/$long/$long
+mkdir -p "$project/inc dir" "$project/sub" "$project/rel" "$project/$long"
 cp "$fixture/product.conf" "$project/"
 printf '#include "appVersion.h"\n#include "loc.h"\n#include <cstdio>\n%s\n%s\n%s\n' \
   'int part(); extern "C" int cpart();' 'int quoted = static_cast<int>(sizeof QUOTED) - 5;' \
@@ -291,13 +294,15 @@ printf '#include "nowhere.h"\n' >"$project/unread.h"
 printf '#include "rel.h"\nint rel() { return REL; }\n' >"$project/sub/rel.cpp"
 # With Ninja, a scan may run before the rule makes the header: the source then counts alone.
 printf '#include "gen.h"\nint gen() { return GEN; }\n' >"$project/sub/gen.cpp"
+printf '#include "deep.h"\nint deep() { return DEEP; }\n' >"$project/$long/deep.cpp"
+echo '#define DEEP 0' >"$project/$long/deep.h"
 echo '#define GEN 0' >"$project/gen.h.in"
 echo '#define PRECOMPILED 0' >"$project/pch.h"
 echo '#define REL 0' >"$project/rel/rel.h"
 {
   printf 'cmake_minimum_required(VERSION 3.22)\nproject(Scanned LANGUAGES C CXX)\n'
   printf '%s\n' "find_package(VersionTools CONFIG REQUIRED)" 'add_library(clib STATIC "c lib#1.c")' \
-    'add_executable(app main.cpp sub/rel.cpp sub/gen.cpp $<$<CONFIG:Debug>:part.cpp> unread.h)' \
+    "add_executable(app main.cpp sub/rel.cpp sub/gen.cpp $long/deep.cpp \$<\$<CONFIG:Debug>:part.cpp> unread.h)" \
     'target_link_libraries(app clib)' \
     'target_include_directories(app PRIVATE "inc dir")' 'target_compile_definitions(app PRIVATE "QUOTED=\"x, y\"")' \
     'target_compile_options(app PRIVATE -include ${CMAKE_CURRENT_SOURCE_DIR}/forced.h)' \
@@ -313,7 +318,7 @@ echo '#define REL 0' >"$project/rel/rel.h"
 # CHANGE|NUMBER PRINTED AFTER IT[|LINE ADDED, a comment if none].
 echo '// included later' >"$project/late.h"
 changes=("part.cpp|43" "forced.h|44" "inc dir/loc.h|45" "c.h|46" "unread.h|47" "c lib#1.c|48" "rel/rel.h|49"
-  'main.cpp|50|#include "late.h"' "late.h|51" "gen.h.in|52" "pch.h|53")
+  'main.cpp|50|#include "late.h"' "late.h|51" "gen.h.in|52" "pch.h|53" "$long/deep.h|54")
 for generator in "Unix Makefiles" Ninja; do
   b="$project/build-${generator// /}"
   cp "$project/main.cpp" "$project/main.cpp.orig"
@@ -346,8 +351,22 @@ for generator in "Unix Makefiles" Ninja; do
   echo '// made' >"$project/made later.h"
   for build in "made later.h made" "nothing to do after it" "nothing to do again"; do
     build "$b" "scanned, $generator, $build"
-    expect_equal "scanned, $generator, $build" 54 "$("$b/app")"
+    expect_equal "scanned, $generator, $build" 55 "$("$b/app")"
   done
+  # A header renamed with its include counts once; so does a change after make's compile list of
+  # the source is gone.
+  mv "$project/late.h" "$project/renamed.h"
+  sed -i 's/"late.h"/"renamed.h"/' "$project/main.cpp"
+  for build in "late.h renamed" "nothing to do after it" "nothing to do again"; do
+    build "$b" "scanned, $generator, $build"
+    expect_equal "scanned, $generator, $build" 56 "$("$b/app")"
+  done
+  rm -f "$b/CMakeFiles/app.dir/main.cpp.o.d"
+  build "$b" "scanned, $generator, main.cpp.o.d removed"
+  echo "// changed" >>"$project/renamed.h"
+  build "$b" "scanned, $generator, renamed.h changed"
+  expect_equal "scanned, $generator, renamed.h changed" 57 "$("$b/app")"
+  mv "$project/renamed.h" "$project/late.h"
   rm "$project/made later.h"
   mv "$project/main.cpp.orig" "$project/main.cpp"
 done
