@@ -4,10 +4,11 @@
 #   scan STAMP TARGET SOURCE OBJECT CHANGED BASE FOLDER... -- FLAG_FILE...
 #     Writes STAMP.d, a rule of TARGET (the stamp as the build names it) on SOURCE and the headers that
 #     OBJECT (the depfile of SOURCE's compile, whose relative names are of BASE) lists, but those in a
-#     FOLDER (the steps' own and the system's), and on OBJECT itself, so that the next build reads a
-#     new compile's list. Touches STAMP, and CHANGED when STAMP was missing, when a FLAG_FILE or a file
-#     that STAMP.d named before is newer than STAMP or gone, or when a file that only OBJECT names is
-#     newer than OBJECT: the compile that wrote OBJECT saw that file as it was then.
+#     FOLDER (the steps' own and the system's) and those gone, and on OBJECT itself, so that the next
+#     build reads a new compile's list; without OBJECT, the files that STAMP.d named stand. Touches
+#     STAMP, and CHANGED when STAMP was missing, when a FLAG_FILE or a file that STAMP.d named is newer
+#     than STAMP or gone, or when a file that only OBJECT names is newer than OBJECT: the compile that
+#     wrote OBJECT saw that file as it was then.
 #   raise CHECKED CHANGED HEADER INPUT... -- COMMAND...
 #     Runs COMMAND, the step's raise, when CHECKED or HEADER is missing, or CHANGED or an INPUT is
 #     newer than CHECKED; then touches CHECKED.
