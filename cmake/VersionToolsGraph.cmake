@@ -240,7 +240,7 @@ function(_versiontools_add_scans folder scans header targets folders changed out
         get_filename_component(source_dir "${source}" DIRECTORY)
         _versiontools_warn_stale("${source_dir}" ${header})
       endif()
-      _versiontools_object_depfile(${target} "${source}" "${cxx}" "${c}" object)
+      _versiontools_object_depfile(${target} "${source}" "${base}" "${binary}" "${cxx}" "${c}" object)
       _versiontools_add_scan("${scans}/${target}" "${source}" "${base}" "${flags}" "${written}" "${cxx}" "${c}"
                              "${object}" "${binary}" "${left_out};--" "${changed}" stamp)
       list(APPEND stamps ${stamp})
@@ -253,12 +253,12 @@ function(_versiontools_add_scans folder scans header targets folders changed out
   set(${counted} ${counting} PARENT_SCOPE)
 endfunction()
 
-# The depfile that make's compile of <source> (a file of <target>) writes, in <out>, where CMake is
-# sure to put it: a source in the target's folder, with a name that CMake keeps but for its blanks,
-# compiled by GCC or Clang (<cxx>, <c>) on a POSIX host. Empty for any other, whose scan runs the
-# preprocessor: one of a unity build, a header, a source outside that folder or in its build folder,
-# one whose object's path is long.
-function(_versiontools_object_depfile target source cxx c out)
+# The depfile that make's compile of <source> (a file of <target>, whose folder is <base> and build
+# folder <binary>) writes, in <out>, where CMake is sure to put it: a source in <base>, with a name
+# that CMake keeps but for its blanks, compiled by GCC or Clang (<cxx>, <c>) on a POSIX host. Empty
+# for any other, whose scan runs the preprocessor: one of a unity build, a header, a source outside
+# <base> or in <binary>, one whose object's path is long.
+function(_versiontools_object_depfile target source base binary cxx c out)
   set(${out} "" PARENT_SCOPE)
   if(CMAKE_GENERATOR MATCHES "Ninja" OR CMAKE_HOST_WIN32 OR source MATCHES "\\$<"
      OR DEFINED CMAKE_DEPENDS_USE_COMPILER AND NOT CMAKE_DEPENDS_USE_COMPILER)
@@ -276,8 +276,6 @@ function(_versiontools_object_depfile target source cxx c out)
   if(unity OR header_only OR DEFINED CMAKE_${language}_OUTPUT_EXTENSION_REPLACE)
     return()
   endif()
-  get_target_property(base ${target} SOURCE_DIR)
-  get_target_property(binary ${target} BINARY_DIR)
   file(RELATIVE_PATH named "${base}" "${source}")
   string(FIND "${source}" "${binary}/" in_binary)
   if(named MATCHES "^\\.\\./" OR in_binary EQUAL 0 AND NOT binary STREQUAL base)

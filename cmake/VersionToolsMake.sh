@@ -139,10 +139,11 @@ scan() {
     IFS=$old_ifs
   fi
   mv -f "$stamp.d.new" "$stamp.d"
-  : >"$stamp"
+  # The change first: a scan stopped between the two counts it again, rather than never.
   if $real; then
     : >"$changed"
   fi
+  : >"$stamp"
 }
 
 raise() {
