@@ -73,8 +73,13 @@ function(_versiontools_add_rule name folders)
       VERBATIM)
   endif()
   set(changed "${marks}/${WORK}.changed")
+  # Where make's depend pass keeps its merge of the scans' depfiles.
+  set(merged "")
+  if(NOT CMAKE_GENERATOR MATCHES "Ninja")
+    set(merged "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/compiler_depend.internal")
+  endif()
   _versiontools_add_scans("${folder}" "${folder}/scans/${name}" ${HEADER} "${targets}" "${folders}" "${changed}"
-                          scans counted)
+                          "${merged}" scans counted)
   set(run "${CMAKE_COMMAND}" -DFORMAT=${FORMAT} ${tool_command} "-DWORK=${work}" "-DSEED=${seed}" ${mode_arguments})
   if(CMAKE_GENERATOR MATCHES "Ninja")
     # The first rule runs the tool on the working copy that the take rule writes: after it, not beside it.
@@ -193,9 +198,10 @@ endfunction()
 
 # Adds a scan for each source of <targets> (but the headers generated into <folder>), their files
 # in <scans>, their stamps in <out>, and in <counted> those whose every run counts a change (all but
-# the scans of compiles' depfiles, which touch <changed> for a change). Without GCC or Clang, the
-# sources written without generator expressions stand for themselves.
-function(_versiontools_add_scans folder scans header targets folders changed out counted)
+# the scans of compiles' depfiles, which touch <changed> for a change). With make, <merged> is the
+# depend pass's merge of their depfiles. Without GCC or Clang, the sources written without generator
+# expressions stand for themselves.
+function(_versiontools_add_scans folder scans header targets folders changed merged out counted)
   _versiontools_scanner(CXX cxx)
   _versiontools_scanner(C c)
   # The scans find an empty stand-in in place of every step's header, a file that stays as it is.
@@ -242,7 +248,7 @@ function(_versiontools_add_scans folder scans header targets folders changed out
       endif()
       _versiontools_object_depfile(${target} "${source}" "${base}" "${binary}" "${cxx}" "${c}" object)
       _versiontools_add_scan("${scans}/${target}" "${source}" "${base}" "${flags}" "${written}" "${cxx}" "${c}"
-                             "${object}" "${binary}" "${left_out};--" "${changed}" stamp)
+                             "${object}" "${binary}" "${left_out};--" "${changed}" "${merged}" stamp)
       list(APPEND stamps ${stamp})
       if(object STREQUAL "")
         list(APPEND counting ${stamp})
@@ -326,8 +332,9 @@ endfunction()
 # the top build folder. A source that the preprocessor cannot read (its compile will say why)
 # counts alone. A file that neither compiler takes stands for itself. With <object>, the depfile of
 # the source's compile in <binary>, that file's list serves instead, but for the files in <folders>
-# (then "--").
-function(_versiontools_add_scan scans source base flags written cxx c object binary folders changed out)
+# (then "--"). With make, a new list removes <merged> (see VersionToolsMake.sh): the preprocessor's
+# always.
+function(_versiontools_add_scan scans source base flags written cxx c object binary folders changed merged out)
   string(SHA1 id "${source}")
   string(SUBSTRING "${id}" 0 12 id)
   set(name source)
@@ -370,8 +377,8 @@ function(_versiontools_add_scan scans source base flags written cxx c object bin
   endforeach()
   if(NOT object STREQUAL "")
     set(script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VersionToolsMake.sh")
-    set(command sh "${script}" scan "${stamp}" "${target}" "${source}" "${object}" "${changed}" "${binary}"
-                ${folders} ${flag_files})
+    set(command sh "${script}" scan "${stamp}" "${target}" "${source}" "${object}" "${changed}" "${merged}"
+                "${binary}" ${folders} ${flag_files})
     list(APPEND depends "${script}")
     set(expand)
   elseif(source MATCHES "\\$<" OR CMAKE_HOST_WIN32)
@@ -380,7 +387,7 @@ function(_versiontools_add_scan scans source base flags written cxx c object bin
     list(JOIN flags "$<SEMICOLON>" flags)
     set(command "${CMAKE_COMMAND}" "-DCXX=${cxx}" "-DC=${c}" "-DSOURCES=${source}" "-DBASE=${base}"
                 "-DTOP=${CMAKE_BINARY_DIR}" "-DFLAGS=${flags}" "-DTARGET=${target}" "-DSTAMP=${stamp}"
-                "-DDEPFILE=${stamp}.d" -P "${script}")
+                "-DDEPFILE=${stamp}.d" "-DMERGED=${merged}" -P "${script}")
     list(APPEND depends "${script}")
     set(expand)
   else()
@@ -388,6 +395,9 @@ function(_versiontools_add_scan scans source base flags written cxx c object bin
     set(command "${compiler}" ${flags} -MM -MQ "${named}" -MF "${stamp}.d" "${source}" 2> /dev/null
                 || printf "%s:\\n" "${target}" > "${stamp}.d"
         COMMAND : > "${stamp}")
+    if(NOT merged STREQUAL "")
+      list(APPEND command COMMAND rm -f "${merged}")
+    endif()
     set(expand COMMAND_EXPAND_LISTS)
   endif()
   # The depfile names the files as Ninja does, so it needs no rewriting.

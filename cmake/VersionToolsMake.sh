@@ -1,11 +1,12 @@
 # The make half of a version step on a POSIX host, where a target's compiles can only wait for whole
 # targets: the step's target runs before them, so it learns a source's headers from the depfile that
 # the source's last compile wrote, instead of running the preprocessor again.
-#   scan STAMP TARGET SOURCE OBJECT CHANGED BASE FOLDER... -- FLAG_FILE...
+#   scan STAMP TARGET SOURCE OBJECT CHANGED MERGED BASE FOLDER... -- FLAG_FILE...
 #     Writes STAMP.d, a rule of TARGET (the stamp as the build names it) on SOURCE and the headers that
 #     OBJECT (the depfile of SOURCE's compile, whose relative names are of BASE) lists, but those in a
 #     FOLDER (the steps' own and the system's) and those gone, and on OBJECT itself, so that the next
-#     build reads a new compile's list; without OBJECT, the files that STAMP.d named stand. Touches
+#     build reads a new compile's list; without OBJECT, the files that STAMP.d named stand. A new
+#     list removes MERGED, CMake's merge of the step's depfiles. Touches
 #     STAMP, and CHANGED when STAMP was missing, when a FLAG_FILE or a file that STAMP.d named is newer
 #     than STAMP or gone, or when a file that only OBJECT names is newer than OBJECT: the compile that
 #     wrote OBJECT saw that file as it was then.
@@ -33,8 +34,8 @@ newer() {
 }
 
 scan() {
-  stamp=$1 target=$2 source=$3 object=$4 changed=$5 base=$6
-  shift 6
+  stamp=$1 target=$2 source=$3 object=$4 changed=$5 merged=$6 base=$7
+  shift 7
   folders=
   while [ "$1" != -- ]; do
     folders="$folders$1
@@ -45,6 +46,8 @@ scan() {
   # The files that STAMP.d names but OBJECT, one a line as named on the disk: what make last knew,
   # which count when newer than STAMP; then, each written "+name", the others of OBJECT's first rule
   # (-MP adds empty ones), which its compile saw as they were then. They go into STAMP.d.new.
+  # One left by a scan that was stopped may be out of date.
+  [ ! -e "$stamp.d.new" ] || rm -f "$stamp.d.new"
   input=$object present=1
   [ -f "$object" ] || input=/dev/null present=0
   files=$(awk -v present=$present -v base="$base" -v folders="$folders" -v source="$source" -v object="$object" \
@@ -97,6 +100,7 @@ scan() {
       count = split(folders, folder, "\n") - 1
       first = 1
       while ((getline line <old) > 0) {
+        was = was line "\n"
         n = names(line, first, list)
         first = 0
         for (i = 1; i <= n; i++) {
@@ -118,10 +122,11 @@ scan() {
     END {
       if (!listed) for (i = 1; i <= known_count; i++) keep(knew[i])
       if (!listed) keep(source)
-      if (present || !known_count) entries[++listed] = object
-      printf "%s:", target >depfile
-      for (i = 1; i <= listed; i++) printf " \\\n %s", escaped(entries[i]) >depfile
-      printf "\n" >depfile
+      entries[++listed] = object
+      text = target ":"
+      for (i = 1; i <= listed; i++) text = text " \\\n " escaped(entries[i])
+      text = text "\n"
+      if (text != was) printf "%s", text >depfile
     }' "$input")
   real=false
   if [ ! -e "$stamp" ] || newer "$@"; then
@@ -138,7 +143,13 @@ scan() {
     set +f
     IFS=$old_ifs
   fi
-  mv -f "$stamp.d.new" "$stamp.d"
+  # CMake (before 4.0) adds a rewritten depfile's list to the one it merged before, so that the
+  # step's make rules would grow with every build: a list is rewritten only when it changes, and
+  # then CMake's merged lists go, which the next build merges afresh.
+  if [ -e "$stamp.d.new" ]; then
+    mv -f "$stamp.d.new" "$stamp.d"
+    rm -f "$merged"
+  fi
   # The change first: a scan stopped between the two counts it again, rather than never.
   if $real; then
     : >"$changed"

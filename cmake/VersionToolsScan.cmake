@@ -4,7 +4,10 @@
 # the preprocessor lists them (-MM) with the compiles' FLAGS, and touches STAMP. A
 # source that the preprocessor cannot read counts alone (its compile will say why).
 #   cmake -DCXX=<compiler> -DC=<compiler> -DSOURCES=<files> -DBASE=<folder> -DTOP=<top build folder>
-#         -DFLAGS=<list> -DTARGET=<name> -DSTAMP=<file> -DDEPFILE=<file> -P VersionToolsScan.cmake
+#         -DFLAGS=<list> -DTARGET=<name> -DSTAMP=<file> -DDEPFILE=<file> -DMERGED=<file or nothing>
+#         -P VersionToolsScan.cmake
+# MERGED, make's merge of the step's depfiles, is removed: CMake (before 4.0) would add the new list
+# to the one it merged before.
 cmake_minimum_required(VERSION 3.20)
 
 set(rule "${TARGET}:")
@@ -42,4 +45,7 @@ foreach(source IN LISTS SOURCES)
 endforeach()
 file(REMOVE "${DEPFILE}.part")
 file(WRITE "${DEPFILE}" "${rule}\n")
+if(NOT MERGED STREQUAL "")
+  file(REMOVE "${MERGED}")
+endif()
 file(TOUCH "${STAMP}")

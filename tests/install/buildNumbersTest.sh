@@ -366,8 +366,31 @@ for generator in "Unix Makefiles" Ninja; do
   echo "// changed" >>"$project/renamed.h"
   build "$b" "scanned, $generator, renamed.h changed"
   expect_equal "scanned, $generator, renamed.h changed" 57 "$("$b/app")"
+  # So does a header that a change includes while make's compile list is gone, and a change of it.
+  rm -f "$b/CMakeFiles/app.dir/main.cpp.o.d"
+  echo '// fresh' >"$project/fresh.h"
+  echo '#include "fresh.h"' >>"$project/main.cpp"
+  build "$b" "scanned, $generator, fresh.h included"
+  expect_equal "scanned, $generator, fresh.h included" 58 "$("$b/app")"
+  echo "// changed" >>"$project/fresh.h"
+  build "$b" "scanned, $generator, fresh.h changed"
+  expect_equal "scanned, $generator, fresh.h changed" 59 "$("$b/app")"
+  # With make, changes leave the step's make rules as they were, whichever scan reads the change
+  # (once make has merged the lists that the last build read).
+  rules="$b/CMakeFiles/app_buildmark_header.dir/compiler_depend.make"
+  if [[ -f $rules ]]; then
+    build "$b" "scanned, $generator, nothing to do before the rounds"
+    size=$(wc -c <"$rules")
+    for round in 1 2 3; do
+      for change in "inc dir/loc.h" unread.h part.cpp; do
+        echo "// round $round" >>"$project/$change"
+      done
+      build "$b" "scanned, $generator, round $round of changes"
+    done
+    expect_equal "scanned, $generator: bytes of the step's make rules after three rounds" "$size" "$(wc -c <"$rules")"
+  fi
   mv "$project/renamed.h" "$project/late.h"
-  rm "$project/made later.h"
+  rm "$project/made later.h" "$project/fresh.h"
   mv "$project/main.cpp.orig" "$project/main.cpp"
 done
 
