@@ -221,12 +221,18 @@ function(_versiontools_tool_file tool out)
   endif()
 endfunction()
 
-# The tool's command as one argument of a step's cmake -P, in <out>: the program <tool> and its
-# <arguments>, "<WORK>" among them replaced by <work>, joined with $<SEMICOLON>, since a list inside
-# one argument cannot hold ";".
-function(_versiontools_tool_command tool arguments work out)
+# The tool's command, in <out>: the program <tool> and its <arguments>, "<WORK>" among them replaced
+# by <work>.
+function(_versiontools_tool_words tool arguments work out)
   set(command ${tool} ${arguments})
   list(TRANSFORM command REPLACE "^<WORK>$" "${work}")
+  set(${out} "${command}" PARENT_SCOPE)
+endfunction()
+
+# The tool's command as one argument of a step's cmake -P, in <out>: its words joined with
+# $<SEMICOLON>, since a list inside one argument cannot hold ";".
+function(_versiontools_tool_command tool arguments work out)
+  _versiontools_tool_words("${tool}" "${arguments}" "${work}" command)
   list(JOIN command "$<SEMICOLON>" command)
   set(${out} "${command}" PARENT_SCOPE)
 endfunction()

@@ -104,9 +104,15 @@ function(_versiontools_add_rule name folders)
     # list; the header changes only when there was something to count.
     set(raised "${marks}/${HEADER}.checked")
     set(make_script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VersionToolsMake.sh")
+    set(raise ${run} -DACTION=run -P "${script}")
+    if(mode STREQUAL "TREE")
+      # The tree's own count needs no cmake, whose start would be most of the raise.
+      _versiontools_tool_words("${tool}" "${TOOL_ARGUMENTS}" "${work}" tool_words)
+      set(raise run ${FORMAT} "${shown}" "${seed}" "${folder}" "${HEADER}" ${tool_words})
+    endif()
     add_custom_command(OUTPUT "${raised}"
       COMMAND sh "${make_script}" raise "${raised}" "${changed}" "${folder}/${HEADER}" ${inputs} ${counted}
-              "${script}" -- ${run} -DACTION=run -P "${script}"
+              "${script}" -- ${raise}
       DEPENDS ${inputs} ${scans} "${script}" "${make_script}"
       COMMENT ""
       VERBATIM)

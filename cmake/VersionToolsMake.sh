@@ -12,7 +12,12 @@
 #     wrote OBJECT saw that file as it was then.
 #   raise CHECKED CHANGED HEADER INPUT... -- COMMAND...
 #     Runs COMMAND, the step's raise, when CHECKED or HEADER is missing, or CHANGED or an INPUT is
-#     newer than CHECKED; then touches CHECKED.
+#     newer than CHECKED; then touches CHECKED. COMMAND may be run (below), which this shell runs.
+#   run FORMAT NAME SEED FOLDER HEADER PROGRAM ARGUMENT...
+#     The raise of a build tree's own count (COUNTER TREE), without the start of a cmake: runs the
+#     tool in FOLDER without a display (Vernick, FORMAT xml, silent and with its header), its output
+#     kept unless it fails, and prints one line, NAME and the build number of FOLDER/HEADER. A
+#     failure names SEED, the committed file.
 set -e
 
 # newer FILE...: whether a FILE is newer than $stamp, or gone; a FILE written "+name" is name, and
@@ -177,11 +182,46 @@ raise() {
   : >"$stamp"
 }
 
+run() {
+  format=$1 name=$2 seed=$3 folder=$4 header=$5
+  shift 5
+  if [ "$format" = xml ]; then
+    set -- "$@" --silent --release
+  fi
+  # A build has no one to answer a dialog.
+  status=0
+  output=$(
+    unset DISPLAY WAYLAND_DISPLAY
+    cd "$folder" && exec "$@" 2>&1
+  ) || status=$?
+  if [ $status -ne 0 ]; then
+    [ -z "$output" ] || printf '%s\n' "$output" >&2
+    printf '%s\n' "$name was not made from $seed: $1 failed with status $status" >&2
+    exit 1
+  fi
+  # The tool's own line: "#define BUILD_NUMBER 7" or "static constexpr size_t buildNumber = 7u;".
+  number=
+  while [ -z "$number" ] && IFS= read -r line; do
+    case $line in
+    "#define BUILD_NUMBER "* | "static constexpr size_t buildNumber = "*)
+      number=${line##* }
+      number=${number%%[!0-9]*}
+      ;;
+    esac
+  done <"$folder/$header"
+  if [ -z "$number" ]; then
+    printf '%s\n' "$name was not made from $seed: $1 wrote no build number" >&2
+    exit 1
+  fi
+  printf '%s\n' "$name: build $number"
+}
+
 action=$1
 shift
 case $action in
 scan) scan "$@" ;;
 raise) raise "$@" ;;
+run) run "$@" ;;
 *)
   echo "VersionToolsMake.sh: no action $action" >&2
   exit 2
