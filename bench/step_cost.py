@@ -159,7 +159,8 @@ def markdown(rows: list, jobs: int, rounds: int = ROUNDS) -> str:
         "after it. Make builds the step's target before the targets' compiles start (make orders a target "
         "only after whole targets, and the raise needs the scans that had to run to know whether to raise), so "
         "there a scan reads the list of headers that its source's last compile wrote instead of running the "
-        "preprocessor, and a fresh tree's scans list the sources alone.",
+        "preprocessor, a fresh tree's scans list the sources alone, and the raise of the tree's own count runs "
+        "the tool from the step's shell, without a `cmake -P`.",
     ]
     return "\n".join(lines) + "\n"
 

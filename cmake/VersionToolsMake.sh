@@ -153,7 +153,7 @@ scan() {
   # then CMake's merged lists go, which the next build merges afresh.
   if [ -e "$stamp.d.new" ]; then
     mv -f "$stamp.d.new" "$stamp.d"
-    rm -f "$merged"
+    [ ! -e "$merged" ] || rm -f "$merged"
   fi
   # The change first: a scan stopped between the two counts it again, rather than never.
   if $real; then
