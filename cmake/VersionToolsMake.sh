@@ -53,9 +53,9 @@ scan() {
   # (-MP adds empty ones), which its compile saw as they were then. They go into STAMP.d.new.
   # One left by a scan that was stopped may be out of date.
   [ ! -e "$stamp.d.new" ] || rm -f "$stamp.d.new"
-  input=$object present=1
-  [ -f "$object" ] || input=/dev/null present=0
-  files=$(awk -v present=$present -v base="$base" -v folders="$folders" -v source="$source" -v object="$object" \
+  input=$object
+  [ -f "$object" ] || input=/dev/null
+  files=$(awk -v base="$base" -v folders="$folders" -v source="$source" -v object="$object" \
     -v target="$target" -v old="$stamp.d" -v depfile="$stamp.d.new" '
     # The names of one line of a rule, unescaped, in list; their count.
     function names(line, first, list, parts, n, i, count) {
