@@ -108,7 +108,7 @@ function(_versiontools_add_rule name folders)
     if(mode STREQUAL "TREE")
       # The tree's own count needs no cmake, whose start would be most of the raise.
       _versiontools_tool_words("${tool}" "${TOOL_ARGUMENTS}" "${work}" tool_words)
-      set(raise run ${FORMAT} "${shown}" "${seed}" "${folder}" "${HEADER}" ${tool_words})
+      set(raise run ${FORMAT} "${shown}" "${seed}" "${work}" "${folder}" "${HEADER}" ${tool_words})
     endif()
     add_custom_command(OUTPUT "${raised}"
       COMMAND sh "${make_script}" raise "${raised}" "${changed}" "${folder}/${HEADER}" ${inputs} ${counted}

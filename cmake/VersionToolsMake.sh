@@ -8,16 +8,19 @@
 #     build reads a new compile's list; without OBJECT, the files that STAMP.d named stand. A new
 #     list removes MERGED, CMake's merge of the step's depfiles. Touches
 #     STAMP, and CHANGED when STAMP was missing, when a FLAG_FILE or a file that STAMP.d named is newer
-#     than STAMP or gone, or when a file that only OBJECT names is newer than OBJECT: the compile that
-#     wrote OBJECT saw that file as it was then.
+#     than STAMP or gone (unless OBJECT no longer names it), or when a file that only OBJECT names is
+#     newer than OBJECT: the compile that wrote OBJECT saw that file as it was then. Without OBJECT,
+#     STAMP.d names the compile's object (OBJECT less ".d") in its place, if there is one, which the
+#     next compile writes with its list.
 #   raise CHECKED CHANGED HEADER INPUT... -- COMMAND...
 #     Runs COMMAND, the step's raise, when CHECKED or HEADER is missing, or CHANGED or an INPUT is
 #     newer than CHECKED; then touches CHECKED. COMMAND may be run (below), which this shell runs.
-#   run FORMAT NAME SEED FOLDER HEADER PROGRAM ARGUMENT...
+#   run FORMAT NAME SEED WORK FOLDER HEADER PROGRAM ARGUMENT...
 #     The raise of a build tree's own count (COUNTER TREE), without the start of a cmake: runs the
 #     tool in FOLDER without a display (Vernick, FORMAT xml, silent and with its header), its output
 #     kept unless it fails, and prints one line, NAME and the build number of FOLDER/HEADER. A
-#     failure names SEED, the committed file.
+#     failure names SEED, the committed file. The working copy WORK must hold a build number that
+#     can be read, as the step's cmake -P raise requires.
 set -e
 
 # newer FILE...: whether a FILE is newer than $stamp, or gone; a FILE written "+name" is name, and
@@ -48,15 +51,21 @@ scan() {
     shift
   done
   shift
-  # The files that STAMP.d names but OBJECT, one a line as named on the disk: what make last knew,
-  # which count when newer than STAMP; then, each written "+name", the others of OBJECT's first rule
-  # (-MP adds empty ones), which its compile saw as they were then. They go into STAMP.d.new.
+  # The files that STAMP.d names but OBJECT (and those that OBJECT's first rule no longer names), one
+  # a line as named on the disk: what make last knew, which count when newer than STAMP; then, each
+  # written "+name", the others of OBJECT's first rule (-MP adds empty ones), which its compile saw
+  # as they were then. They go into STAMP.d.new.
   # One left by a scan that was stopped may be out of date.
   [ ! -e "$stamp.d.new" ] || rm -f "$stamp.d.new"
-  input=$object
-  [ -f "$object" ] || input=/dev/null
+  input=$object watched=$object
+  if [ ! -f "$object" ]; then
+    input=/dev/null
+    # The object, which a compile writes with its list, tells make when the next list is there.
+    [ ! -f "${object%.d}" ] || watched=${object%.d}
+  fi
   files=$(awk -v base="$base" -v folders="$folders" -v source="$source" -v object="$object" \
-    -v target="$target" -v old="$stamp.d" -v depfile="$stamp.d.new" '
+    -v compiled="${object%.d}" -v watched="$watched" -v target="$target" -v old="$stamp.d" \
+    -v depfile="$stamp.d.new" '
     # The names of one line of a rule, unescaped, in list; their count.
     function names(line, first, list, parts, n, i, count) {
       if (first) sub(/^[^:]*:/, "", line)
@@ -96,6 +105,8 @@ scan() {
     }
     function keep(file, f) {
       if (substr(file, 1, 1) != "/") file = base "/" file
+      named[file] = 1
+      listing = 1
       for (f = 1; f <= count; f++) if (index(plain(file), folder[f] "/") == 1) return
       if (!readable(file)) return
       entries[++listed] = file
@@ -109,8 +120,7 @@ scan() {
         n = names(line, first, list)
         first = 0
         for (i = 1; i <= n; i++) {
-          if (list[i] == object || list[i] in known) continue
-          print list[i]
+          if (list[i] == object || list[i] == compiled || list[i] in known) continue
           known[list[i]] = 1
           knew[++known_count] = list[i]
         }
@@ -125,9 +135,11 @@ scan() {
     # Without a list from the compile, the one known stands; a fresh scan lists the source, and
     # the list that the compile is to write.
     END {
+      # A file that a new compile list no longer names is no input of the object any more.
+      for (i = 1; i <= known_count; i++) if (!listing || knew[i] in named) print knew[i]
       if (!listed) for (i = 1; i <= known_count; i++) keep(knew[i])
       if (!listed) keep(source)
-      entries[++listed] = object
+      entries[++listed] = watched
       text = target ":"
       for (i = 1; i <= listed; i++) text = text " \\\n " escaped(entries[i])
       text = text "\n"
@@ -182,9 +194,50 @@ raise() {
   : >"$stamp"
 }
 
+# numbered FORMAT FILE: whether the first build number of FILE (Buildmark's "buildNumber = 41" line,
+# Vernick's "<build>41</build>") starts with a digit: otherwise the tool would start again from 1, or
+# read a sign, and the count would go back.
+numbered() {
+  first=true
+  while IFS= read -r line || [ -n "$line" ]; do
+    if [ "$1" = conf ]; then
+      if $first; then
+        line=${line#"$(printf '\357\273\277')"}
+        first=false
+      fi
+      line=${line#"${line%%[![:blank:]]*}"}
+      case $line in
+      buildNumber*) ;;
+      *) continue ;;
+      esac
+      line=${line#buildNumber}
+      line=${line#"${line%%[![:blank:]]*}"}
+      case $line in
+      =*) line=${line#=} ;;
+      *) continue ;;
+      esac
+    else
+      case $line in
+      *"<build>"*) line=${line#*"<build>"} ;;
+      *) continue ;;
+      esac
+    fi
+    line=${line#"${line%%[![:blank:]]*}"}
+    case $line in
+    [0-9]*) return 0 ;;
+    *) return 1 ;;
+    esac
+  done <"$2"
+  return 1
+}
+
 run() {
-  format=$1 name=$2 seed=$3 folder=$4 header=$5
-  shift 5
+  format=$1 name=$2 seed=$3 work=$4 folder=$5 header=$6
+  shift 6
+  if ! numbered "$format" "$work"; then
+    printf '%s\n' "$work holds no build number that can be read; nothing was changed" >&2
+    exit 1
+  fi
   if [ "$format" = xml ]; then
     set -- "$@" --silent --release
   fi

@@ -87,6 +87,9 @@ for generator in "Unix Makefiles" Ninja; do
   expect_printed "$b" "$g tree, after a change" "1.3.2.0 build 43|1.3.2 b43"
   expect_steps "$b" "$g tree, after a change" 43
   expect_settled "$b" "$g tree, after a change"
+  # A compile's list deleted by hand is not looked for in every build until the next compile.
+  rm -f "$b/CMakeFiles/one.dir/program.cpp.o.d"
+  expect_settled "$b" "$g tree, a compile's list deleted"
 
   # A text edited in the committed files: the texts are taken, the number goes on.
   sed -i 's/Nimbus Harbor Ltd/Nimbus Harbour Ltd/' "$src/product.conf" "$src/product.xml"
@@ -134,6 +137,31 @@ for generator in "Unix Makefiles" Ninja; do
     build "$b" "$g tree, $name mended"
     [[ $file == *.conf ]] && reached[0]=$((reached[0] + 1)) || reached[1]=$((reached[1] + 1))
     expect_printed "$b" "$g tree, $name mended" "1.3.2.0 build ${reached[0]}|1.3.2 b${reached[1]}"
+  done
+  # So does a working copy's, edited by hand, and its header stays as it was; put back, each count
+  # goes on by one (the other step raises in the failed build or in the next). NAME|FILE|HEADER|EDIT.
+  damaged=(
+    "conf working copy with a sign|product.conf|appVersion.h|s/^buildNumber = .*/buildNumber = -5/"
+    "conf working copy without its number|product.conf|appVersion.h|/^buildNumber/d"
+    "xml working copy with a sign|version.xml|version.h|s#<build>[0-9]*#<build>-3#"
+  )
+  for case in "${damaged[@]}"; do
+    IFS='|' read -r name file header edit <<<"$case"
+    work="$b/one-version/$file"
+    cp "$work" "$scratch/$g/$file.work"
+    cp "$b/one-version/$header" "$scratch/$g/$header.before"
+    sed -i "$edit" "$work"
+    echo "// changed" >>"$src/program.cpp"
+    if cmake --build "$b" >"$b.log" 2>&1; then
+      fail "$g tree, $name: built"
+    fi
+    [[ $(tr -s ' \n' ' ' <"$b.log") == *"$work holds no build number that can be read"* ]] ||
+      { cat "$b.log"; fail "$g tree, $name: the failed step does not name the working copy"; }
+    cmp "$scratch/$g/$header.before" "$b/one-version/$header" || fail "$g tree, $name: $header changed"
+    cp "$scratch/$g/$file.work" "$work"
+    build "$b" "$g tree, $name put back"
+    reached=($((reached[0] + 1)) $((reached[1] + 1)))
+    expect_printed "$b" "$g tree, $name put back" "1.3.2.0 build ${reached[0]}|1.3.2 b${reached[1]}"
   done
 
   # Saved into committed files with a BOM, CR LF line ends, a comment and a second number of
@@ -375,6 +403,12 @@ for generator in "Unix Makefiles" Ninja; do
   echo "// changed" >>"$project/fresh.h"
   build "$b" "scanned, $generator, fresh.h changed"
   expect_equal "scanned, $generator, fresh.h changed" 59 "$("$b/app")"
+  # A header that a change stops including counts no more, in the next build too.
+  sed -i '/"fresh.h"/d' "$project/main.cpp"
+  build "$b" "scanned, $generator, fresh.h no longer included"
+  echo "// changed" >>"$project/fresh.h"
+  build "$b" "scanned, $generator, fresh.h changed, no longer included"
+  expect_equal "scanned, $generator, fresh.h changed, no longer included" 60 "$("$b/app")"
   # With make, changes leave the step's make rules as they were, whichever scan reads the change
   # (once make has merged the lists that the last build read).
   rules="$b/CMakeFiles/app_buildmark_header.dir/compiler_depend.make"
