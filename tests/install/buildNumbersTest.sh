@@ -63,6 +63,16 @@ expect_steps() {
   fi
 }
 
+# expect_unreadable BUILD WHAT FILE: the build fails, and says that FILE holds no build number that
+# can be read.
+expect_unreadable() {
+  if cmake --build "$1" >"$1.log" 2>&1; then
+    fail "$2: built"
+  fi
+  [[ $(tr -s ' \n' ' ' <"$1.log") == *"$3 holds no build number that can be read"* ]] ||
+    { cat "$1.log"; fail "$2: the failed step does not name $3"; }
+}
+
 # number_of FILE: the build number that a committed file holds.
 number_of() {
   sed -n -e 's/^buildNumber = //p' -e 's#^ *<build>\(.*\)</build>$#\1#p' "$1"
@@ -127,11 +137,7 @@ for generator in "Unix Makefiles" Ninja; do
     cp "$src/$file" "$scratch/$g/$file"
     "${command[@]}" "$scratch/$g/$file" >"$src/$file"
     before=$(state "$b")
-    if cmake --build "$b" >"$b.log" 2>&1; then
-      fail "$g tree, $name: built"
-    fi
-    [[ $(tr -s ' \n' ' ' <"$b.log") == *"$src/$file holds no build number that can be read"* ]] ||
-      { cat "$b.log"; fail "$g tree, $name: the failed step does not name $file"; }
+    expect_unreadable "$b" "$g tree, $name" "$src/$file"
     expect_equal "$g tree, $name: files changed" "$before" "$(state "$b")"
     cp "$scratch/$g/$file" "$src/$file"
     build "$b" "$g tree, $name mended"
@@ -152,11 +158,7 @@ for generator in "Unix Makefiles" Ninja; do
     cp "$b/one-version/$header" "$scratch/$g/$header.before"
     sed -i "$edit" "$work"
     echo "// changed" >>"$src/program.cpp"
-    if cmake --build "$b" >"$b.log" 2>&1; then
-      fail "$g tree, $name: built"
-    fi
-    [[ $(tr -s ' \n' ' ' <"$b.log") == *"$work holds no build number that can be read"* ]] ||
-      { cat "$b.log"; fail "$g tree, $name: the failed step does not name the working copy"; }
+    expect_unreadable "$b" "$g tree, $name" "$work"
     cmp "$scratch/$g/$header.before" "$b/one-version/$header" || fail "$g tree, $name: $header changed"
     cp "$scratch/$g/$file.work" "$work"
     build "$b" "$g tree, $name put back"
@@ -283,11 +285,7 @@ for generator in "Unix Makefiles" Ninja; do
     iconv -f UTF-8 -t UTF-16 "$scratch/$g/$file" >"$src/$file"
     cp "$src/$file" "$scratch/$g/$file.broken"
     echo "// changed" >>"$src/program.cpp"
-    if cmake --build "$src-build1" >"$src-build1.log" 2>&1; then
-      fail "$g source, $file in UTF-16: built"
-    fi
-    [[ $(tr -s ' \n' ' ' <"$src-build1.log") == *"$src/$file holds no build number that can be read"* ]] ||
-      { cat "$src-build1.log"; fail "$g source, $file in UTF-16: the failed step does not name it"; }
+    expect_unreadable "$src-build1" "$g source, $file in UTF-16" "$src/$file"
     cmp "$scratch/$g/$file.broken" "$src/$file" || fail "$g source: $file in UTF-16 was written"
     cp "$scratch/$g/$file" "$src/$file"
     build "$src-build1" "$g source, $file mended"
