@@ -142,19 +142,47 @@ function(_versiontools_add_ninja_rules name header marks targets run depends tak
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS "${header}")
   add_custom_target(${name}_first DEPENDS "${marks}.made")
+  _versiontools_ninja_reads("${header}" readable)
+  if(NOT readable)
+    list(JOIN targets ", " names)
+    message(WARNING "${header}: this Ninja cannot read the header's path in a depfile, so every build "
+                    "raises the number and compiles ${names} again; a build folder whose path holds none of "
+                    "' \" & ? * ; < > | ^ ` builds as usual")
+  endif()
   foreach(target IN LISTS targets)
     add_dependencies(${target} ${name}_first)
-    _versiontools_pin_quoted_compiles(${target} "${header}")
+    _versiontools_pin_quoted_compiles(${target} "${header}" ${readable})
   endforeach()
+endfunction()
+
+# Whether Ninja reads <file> in a depfile, in <out>: its depfile reader ends a name at a character
+# that it does not take (before Ninja 1.13 among them ' " & ?), and the compiles then lose the file.
+function(_versiontools_ninja_reads file out)
+  get_property(version GLOBAL PROPERTY VERSIONTOOLS_NINJA_VERSION)
+  if(version STREQUAL "")
+    execute_process(COMMAND "${CMAKE_MAKE_PROGRAM}" --version OUTPUT_VARIABLE version
+                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    set_property(GLOBAL PROPERTY VERSIONTOOLS_NINJA_VERSION "${version}")
+  endif()
+  set(unread "[*;<>|^`]")
+  if(version VERSION_LESS 1.13)
+    set(unread "[*;<>|^`'\"&?]")
+  endif()
+  set(reads TRUE)
+  if(file MATCHES "${unread}")
+    set(reads FALSE)
+  endif()
+  set(${out} ${reads} PARENT_SCOPE)
 endfunction()
 
 # Ninja before CMake 3.31 reads no depfile of a compile whose object's path the shell needs quoted
 # (a blank in the target's folder, a "#" in a source's name): the quotes are taken as part of the
 # depfile's name, so the compile never learns that it includes <header>. Such a compile of <target>
-# depends on the header by name instead, and is rebuilt on each raise. A generator expression
-# gives the property to each existing file that it names, whichever it picks.
-function(_versiontools_pin_quoted_compiles target header)
-  if(NOT CMAKE_VERSION VERSION_LESS 3.31)
+# depends on the header by name instead, and is rebuilt on each raise; so does every compile of
+# <target> when Ninja cannot read the header's path in a depfile (<readable> false). A generator
+# expression gives the property to each existing file that it names, whichever it picks.
+function(_versiontools_pin_quoted_compiles target header readable)
+  if(readable AND NOT CMAKE_VERSION VERSION_LESS 3.31)
     return()
   endif()
   get_target_property(base ${target} SOURCE_DIR)
@@ -188,7 +216,7 @@ function(_versiontools_pin_quoted_compiles target header)
       set(named "${source}")
     endif()
     string(REPLACE " " "_" named "${named}")
-    if("${folder}/${named}" MATCHES "[^A-Za-z0-9_./+-]")
+    if(NOT readable OR "${folder}/${named}" MATCHES "[^A-Za-z0-9_./+-]")
       set_property(SOURCE "${source}" TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS "${header}")
     endif()
   endforeach()

@@ -486,6 +486,28 @@ for folder in "my lib" "a,b"; do
   done
 done
 
+# A build folder whose path Ninja before 1.13 cannot read in a depfile (a "'"): the configure warns,
+# and the programs carry the numbers that the headers do, and that the build printed.
+project="$scratch/it's"
+mkdir -p "$project"
+cp "$fixture"/{CMakeLists.txt,product.conf,product.xml,program.cpp} "$project/"
+b="$project/build"
+configure_consumer "$project" "$b" Ninja "$prefix" 2>"$project/configure.log"
+if printf '%s\n' 1.13 "$(ninja --version)" | sort -V -C; then
+  grep -q "cannot read the header's path in a depfile" "$project/configure.log" && fail "it's: Ninja 1.13 warned"
+else
+  grep -q "cannot read the header's path in a depfile" "$project/configure.log" ||
+    { cat "$project/configure.log"; fail "it's: the configure does not warn"; }
+fi
+for round in 1 2 3; do
+  echo "// changed" >>"$project/program.cpp"
+  build "$b" "it's, build $round"
+  conf=$(sed -n 's/^#define BUILD_NUMBER *//p' "$b/one-version/appVersion.h")
+  xml=$(sed -n 's/^static constexpr size_t buildNumber = \([0-9]*\).*/\1/p' "$b/one-version/version.h")
+  expect_printed "$b" "it's, build $round" "1.3.2.0 build $conf|1.3.2 b$xml"
+  grep -q "one-version/appVersion.h: build $conf$" "$b.log" || { cat "$b.log"; fail "it's, build $round: printed"; }
+done
+
 # The ends of the numbers each tool's header can carry: NAME|BUILDMARK'S|VERNICK'S.
 ends=(
   "smallest|0|1"
