@@ -426,8 +426,9 @@ function(_versiontools_add_scan scans source base flags written cxx c object bin
     set(expand)
   else()
     # One process: the build's shell writes the depfile of a source that cannot be read, and the stamp.
+    # GCC leaves such a source's last list (a header is missing), or writes it whole (an #error).
     set(command "${compiler}" ${flags} -MM -MQ "${named}" -MF "${stamp}.d" "${source}" 2> /dev/null
-                || printf "%s:\\n" "${target}" > "${stamp}.d"
+                || test -f "${stamp}.d" || printf "%s:\\n" "${target}" > "${stamp}.d"
         COMMAND : > "${stamp}")
     if(NOT merged STREQUAL "")
       list(APPEND command COMMAND rm -f "${merged}")

@@ -379,34 +379,38 @@ for generator in "Unix Makefiles" Ninja; do
     build "$b" "scanned, $generator, $build"
     expect_equal "scanned, $generator, $build" 55 "$("$b/app")"
   done
+  # The headers that the source included before, as GCC listed them then, count still.
+  echo "// changed" >>"$project/inc dir/loc.h"
+  build "$b" "scanned, $generator, loc.h changed after made later.h"
+  expect_equal "scanned, $generator, loc.h changed after made later.h" 56 "$("$b/app")"
   # A header renamed with its include counts once; so does a change after make's compile list of
   # the source is gone.
   mv "$project/late.h" "$project/renamed.h"
   sed -i 's/"late.h"/"renamed.h"/' "$project/main.cpp"
   for build in "late.h renamed" "nothing to do after it" "nothing to do again"; do
     build "$b" "scanned, $generator, $build"
-    expect_equal "scanned, $generator, $build" 56 "$("$b/app")"
+    expect_equal "scanned, $generator, $build" 57 "$("$b/app")"
   done
   rm -f "$b/CMakeFiles/app.dir/main.cpp.o.d"
   build "$b" "scanned, $generator, main.cpp.o.d removed"
   echo "// changed" >>"$project/renamed.h"
   build "$b" "scanned, $generator, renamed.h changed"
-  expect_equal "scanned, $generator, renamed.h changed" 57 "$("$b/app")"
+  expect_equal "scanned, $generator, renamed.h changed" 58 "$("$b/app")"
   # So does a header that a change includes while make's compile list is gone, and a change of it.
   rm -f "$b/CMakeFiles/app.dir/main.cpp.o.d"
   echo '// fresh' >"$project/fresh.h"
   echo '#include "fresh.h"' >>"$project/main.cpp"
   build "$b" "scanned, $generator, fresh.h included"
-  expect_equal "scanned, $generator, fresh.h included" 58 "$("$b/app")"
+  expect_equal "scanned, $generator, fresh.h included" 59 "$("$b/app")"
   echo "// changed" >>"$project/fresh.h"
   build "$b" "scanned, $generator, fresh.h changed"
-  expect_equal "scanned, $generator, fresh.h changed" 59 "$("$b/app")"
+  expect_equal "scanned, $generator, fresh.h changed" 60 "$("$b/app")"
   # A header that a change stops including counts no more, in the next build too.
   sed -i '/"fresh.h"/d' "$project/main.cpp"
   build "$b" "scanned, $generator, fresh.h no longer included"
   echo "// changed" >>"$project/fresh.h"
   build "$b" "scanned, $generator, fresh.h changed, no longer included"
-  expect_equal "scanned, $generator, fresh.h changed, no longer included" 60 "$("$b/app")"
+  expect_equal "scanned, $generator, fresh.h changed, no longer included" 61 "$("$b/app")"
   # With make, changes leave the step's make rules as they were, whichever scan reads the change
   # (once make has merged the lists that the last build read).
   rules="$b/CMakeFiles/app_buildmark_header.dir/compiler_depend.make"
