@@ -147,7 +147,7 @@ function(_versiontools_add_ninja_rules name header marks targets run depends tak
     list(JOIN targets ", " names)
     message(WARNING "${header}: this Ninja cannot read the header's path in a depfile, so every build "
                     "raises the number and compiles ${names} again; a build folder whose path holds none of "
-                    "' \" & ? * ; < > | ^ ` builds as usual")
+                    "' \" & ? * | ^ ` builds as usual")
   endif()
   foreach(target IN LISTS targets)
     add_dependencies(${target} ${name}_first)
@@ -164,9 +164,10 @@ function(_versiontools_ninja_reads file out)
                     OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     set_property(GLOBAL PROPERTY VERSIONTOOLS_NINJA_VERSION "${version}")
   endif()
-  set(unread "[*;<>|^`]")
+  # (< and > stop the configure before, and ; splits the path as a list.)
+  set(unread "[*|^`]")
   if(version VERSION_LESS 1.13)
-    set(unread "[*;<>|^`'\"&?]")
+    set(unread "[*|^`'\"&?]")
   endif()
   set(reads TRUE)
   if(file MATCHES "${unread}")
@@ -364,10 +365,10 @@ endfunction()
 # whose stamp is made in <scans>, in <out>: the preprocessor lists the headers that the source
 # includes (-MM) with <flags> in its depfile, under the stamp's name as Ninja knows it, relative to
 # the top build folder. A source that the preprocessor cannot read (its compile will say why)
-# counts alone. A file that neither compiler takes stands for itself. With <object>, the depfile of
-# the source's compile in <binary>, that file's list serves instead, but for the files in <folders>
-# (then "--"). With make, a new list removes <merged> (see VersionToolsMake.sh): the preprocessor's
-# always.
+# counts with what the compiler left of its list, or alone. A file that neither compiler takes
+# stands for itself. With <object>, the depfile of the source's compile in <binary>, that file's
+# list serves instead, but for the files in <folders> (then "--"). With make, a new list removes
+# <merged> (see VersionToolsMake.sh): the preprocessor's always.
 function(_versiontools_add_scan scans source base flags written cxx c object binary folders changed merged out)
   string(SHA1 id "${source}")
   string(SUBSTRING "${id}" 0 12 id)

@@ -51,10 +51,6 @@ scan() {
     shift
   done
   shift
-  # The files that STAMP.d names but OBJECT (and those that OBJECT's first rule no longer names), one
-  # a line as named on the disk: what make last knew, which count when newer than STAMP; then, each
-  # written "+name", the others of OBJECT's first rule (-MP adds empty ones), which its compile saw
-  # as they were then. They go into STAMP.d.new.
   # One left by a scan that was stopped may be out of date.
   [ ! -e "$stamp.d.new" ] || rm -f "$stamp.d.new"
   input=$object watched=$object
@@ -63,6 +59,10 @@ scan() {
     # The object, which a compile writes with its list, tells make when the next list is there.
     [ ! -f "${object%.d}" ] || watched=${object%.d}
   fi
+  # The files that STAMP.d names but OBJECT (and those that OBJECT's first rule no longer names), one
+  # a line as named on the disk: what make last knew, which count when newer than STAMP; then, each
+  # written "+name", the others of OBJECT's first rule (-MP adds empty ones), which its compile saw
+  # as they were then. The list goes into STAMP.d.new when it differs from STAMP.d.
   files=$(awk -v base="$base" -v folders="$folders" -v source="$source" -v object="$object" \
     -v compiled="${object%.d}" -v watched="$watched" -v target="$target" -v old="$stamp.d" \
     -v depfile="$stamp.d.new" '
