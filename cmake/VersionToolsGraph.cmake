@@ -426,11 +426,12 @@ function(_versiontools_add_scan scans source base flags written cxx c object bin
     list(APPEND depends "${script}")
     set(expand)
   else()
-    # One process: the build's shell writes the depfile of a source that cannot be read, and the stamp.
-    # GCC leaves such a source's last list (a header is missing), or writes it whole (an #error).
+    # One process but for a source that cannot be read: GCC leaves its last list (a header is
+    # missing), which keeps the files still there, or writes it whole (an #error).
     set(command "${compiler}" ${flags} -MM -MQ "${named}" -MF "${stamp}.d" "${source}" 2> /dev/null
-                || test -f "${stamp}.d" || printf "%s:\\n" "${target}" > "${stamp}.d"
+                || sh "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VersionToolsMake.sh" kept "${stamp}.d" "${target}"
         COMMAND : > "${stamp}")
+    list(APPEND depends "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VersionToolsMake.sh")
     if(NOT merged STREQUAL "")
       list(APPEND command COMMAND rm -f "${merged}")
     endif()

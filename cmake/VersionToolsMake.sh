@@ -1,6 +1,6 @@
-# The make half of a version step on a POSIX host, where a target's compiles can only wait for whole
-# targets: the step's target runs before them, so it learns a source's headers from the depfile that
-# the source's last compile wrote, instead of running the preprocessor again.
+# The shell half of the version steps on a POSIX host. With make, where a target's compiles can only
+# wait for whole targets, the step's target runs before them, so it learns a source's headers from
+# the depfile that the source's last compile wrote, instead of running the preprocessor again.
 #   scan STAMP TARGET SOURCE OBJECT CHANGED MERGED BASE FOLDER... -- FLAG_FILE...
 #     Writes STAMP.d, a rule of TARGET (the stamp as the build names it) on SOURCE and the headers that
 #     OBJECT (the depfile of SOURCE's compile, whose relative names are of BASE) lists, but those in a
@@ -21,6 +21,12 @@
 #     kept unless it fails, and prints one line, NAME and the build number of FOLDER/HEADER. A
 #     failure names SEED, the committed file. The working copy WORK must hold a build number that
 #     can be read, as the step's cmake -P raise requires.
+# With either generator:
+#   kept DEPFILE TARGET
+#     After the preprocessor failed on a scan's source (GCC then leaves DEPFILE, the scan's list from
+#     its last run, as it was): rewrites DEPFILE as a rule of TARGET on the files of that list that
+#     are still there, so that the headers the source included then still count, and a file that is
+#     gone (a header renamed, its include left behind) does not run the scan again in every build.
 set -e
 
 # newer FILE...: whether a FILE is newer than $stamp, or gone; a FILE written "+name" is name, and
@@ -40,6 +46,36 @@ newer() {
   done
   return 1
 }
+
+# The awk functions that read and write the names of a depfile's rule.
+depfile_functions='
+# The names of one line of a rule, unescaped, in list; their count.
+function names(line, first, list, parts, n, i, count) {
+  if (first) sub(/^[^:]*:/, "", line)
+  sub(/\\$/, "", line)
+  gsub(/\\ /, "\001", line)
+  gsub(/\\#/, "#", line)
+  gsub(/\$\$/, "$", line)
+  n = split(line, parts, /[ \t]+/)
+  for (i = 1; i <= n; i++) {
+    if (parts[i] == "") continue
+    gsub(/\001/, " ", parts[i])
+    list[++count] = parts[i]
+  }
+  return count
+}
+function escaped(file) {
+  gsub(/\$/, "$$", file)
+  gsub(/[ #]/, "\\\\&", file)
+  return file
+}
+# Whether the file can be read: one that is gone drops out of a list.
+function readable(file, probe, status) {
+  status = (getline probe <file)
+  close(file)
+  return status >= 0
+}
+'
 
 scan() {
   stamp=$1 target=$2 source=$3 object=$4 changed=$5 merged=$6 base=$7
@@ -63,29 +99,9 @@ scan() {
   # a line as named on the disk: what make last knew, which count when newer than STAMP; then, each
   # written "+name", the others of OBJECT's first rule (-MP adds empty ones), which its compile saw
   # as they were then. The list goes into STAMP.d.new when it differs from STAMP.d.
-  files=$(awk -v base="$base" -v folders="$folders" -v source="$source" -v object="$object" \
-    -v compiled="${object%.d}" -v watched="$watched" -v target="$target" -v old="$stamp.d" \
-    -v depfile="$stamp.d.new" '
-    # The names of one line of a rule, unescaped, in list; their count.
-    function names(line, first, list, parts, n, i, count) {
-      if (first) sub(/^[^:]*:/, "", line)
-      sub(/\\$/, "", line)
-      gsub(/\\ /, "\001", line)
-      gsub(/\\#/, "#", line)
-      gsub(/\$\$/, "$", line)
-      n = split(line, parts, /[ \t]+/)
-      for (i = 1; i <= n; i++) {
-        if (parts[i] == "") continue
-        gsub(/\001/, " ", parts[i])
-        list[++count] = parts[i]
-      }
-      return count
-    }
-    function escaped(file) {
-      gsub(/\$/, "$$", file)
-      gsub(/[ #]/, "\\\\&", file)
-      return file
-    }
+  # The names reach awk through the environment: -v would read their backslashes as escapes.
+  files=$(base=$base folders=$folders source=$source object=$object compiled=${object%.d} \
+    watched=$watched target=$target old=$stamp.d depfile=$stamp.d.new awk "$depfile_functions"'
     # The name without "." and ".." parts, as Clang names the system headers.
     function plain(file, parts, n, i, depth, kept, result) {
       n = split(file, parts, "/")
@@ -97,12 +113,6 @@ scan() {
       for (i = 1; i <= depth; i++) result = result "/" kept[i]
       return result
     }
-    # Whether the file can be read: one that is gone drops out of the list.
-    function readable(file, probe, status) {
-      status = (getline probe <file)
-      close(file)
-      return status >= 0
-    }
     function keep(file, f) {
       if (substr(file, 1, 1) != "/") file = base "/" file
       named[file] = 1
@@ -113,6 +123,9 @@ scan() {
       if (!(file in known)) print "+" file
     }
     BEGIN {
+      base = ENVIRON["base"]; folders = ENVIRON["folders"]; source = ENVIRON["source"]
+      object = ENVIRON["object"]; compiled = ENVIRON["compiled"]; watched = ENVIRON["watched"]
+      target = ENVIRON["target"]; old = ENVIRON["old"]; depfile = ENVIRON["depfile"]
       count = split(folders, folder, "\n") - 1
       first = 1
       while ((getline line <old) > 0) {
@@ -192,6 +205,22 @@ raise() {
     "$@"
   fi
   : >"$stamp"
+}
+
+kept() {
+  depfile=$1 target=$2
+  input=$depfile
+  [ -f "$input" ] || input=/dev/null
+  target=$target depfile=$depfile.new awk "$depfile_functions"'
+    BEGIN { target = ENVIRON["target"]; depfile = ENVIRON["depfile"] }
+    done { next }
+    {
+      n = names($0, FNR == 1, list)
+      for (i = 1; i <= n; i++) if (readable(list[i])) text = text " \\\n " escaped(list[i])
+      if ($0 !~ /\\$/) done = 1
+    }
+    END { printf "%s:%s\n", target, text >depfile }' "$input"
+  mv -f "$depfile.new" "$depfile"
 }
 
 # numbered FORMAT FILE: whether the first build number of FILE (Buildmark's "buildNumber = 41" line,
@@ -275,6 +304,7 @@ case $action in
 scan) scan "$@" ;;
 raise) raise "$@" ;;
 run) run "$@" ;;
+kept) kept "$@" ;;
 *)
   echo "VersionToolsMake.sh: no action $action" >&2
   exit 2

@@ -316,7 +316,8 @@ echo '#define FORCED 0' >"$project/forced.h"
 echo '#define LOC 0' >"$project/inc dir/loc.h"
 printf '#include "c.h"\nint cpart(void) { return C_PART; }\n' >"$project/c lib#1.c"
 echo '#define C_PART 0' >"$project/c.h"
-printf '#include "nowhere.h"\n' >"$project/unread.h"
+printf '#include "only.h"\n#include "nowhere.h"\n' >"$project/unread.h"
+echo '// included by unread.h alone' >"$project/only.h"
 printf '#include "rel.h"\nint rel() { return REL; }\n' >"$project/sub/rel.cpp"
 # With Ninja, a scan may run before the rule makes the header: the source then counts alone.
 printf '#include "gen.h"\nint gen() { return GEN; }\n' >"$project/sub/gen.cpp"
@@ -425,6 +426,20 @@ for generator in "Unix Makefiles" Ninja; do
     done
     expect_equal "scanned, $generator: bytes of the step's make rules after three rounds" "$size" "$(wc -c <"$rules")"
   fi
+  # A header listed as a source, once the preprocessor reads it, counts with its list; a file of that
+  # list that goes while its include stays counts once, and so does a change of one still there.
+  echo '// made' >"$project/nowhere.h"
+  echo "// changed" >>"$project/unread.h"
+  build "$b" "scanned, $generator, nowhere.h made"
+  reached=$("$b/app")
+  rm "$project/nowhere.h"
+  for build in "nowhere.h gone" "nothing to do after it" "nothing to do again"; do
+    build "$b" "scanned, $generator, $build"
+    expect_equal "scanned, $generator, $build" "$((reached + 1))" "$("$b/app")"
+  done
+  echo "// changed" >>"$project/only.h"
+  build "$b" "scanned, $generator, only.h changed after nowhere.h gone"
+  expect_equal "scanned, $generator, only.h changed after nowhere.h gone" "$((reached + 2))" "$("$b/app")"
   mv "$project/renamed.h" "$project/late.h"
   rm "$project/made later.h" "$project/fresh.h"
   mv "$project/main.cpp.orig" "$project/main.cpp"
