@@ -129,11 +129,13 @@ endfunction()
 # the build before: the targets wait only for a first rule, <marks>.made, which makes <header>
 # when it is missing (the first build, or one after a clean). The raise that follows in that build
 # leaves the header that the first rule made (<marks>.fresh) as it is; its byproduct makes Ninja
-# see that the header did not change.
+# see that the header did not change. Its other byproduct, <marks>.waited, is made once and never
+# changes: a compile that depends on it waits for the raise, and is not rebuilt by it.
 function(_versiontools_add_ninja_rules name header marks targets run depends taken)
   set(script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VersionToolsStep.cmake")
-  add_custom_command(OUTPUT "${header}" BYPRODUCTS "${marks}.raised"
-    COMMAND ${run} -DACTION=run "-DFRESH=${marks}.fresh" "-DRAISED=${marks}.raised" -P "${script}"
+  add_custom_command(OUTPUT "${header}" BYPRODUCTS "${marks}.raised" "${marks}.waited"
+    COMMAND ${run} -DACTION=run "-DFRESH=${marks}.fresh" "-DRAISED=${marks}.raised" "-DWAITED=${marks}.waited"
+            -P "${script}"
     DEPENDS ${depends} "${marks}.made"
     VERBATIM)
   add_custom_command(OUTPUT "${marks}.made"
@@ -151,7 +153,7 @@ function(_versiontools_add_ninja_rules name header marks targets run depends tak
   endif()
   foreach(target IN LISTS targets)
     add_dependencies(${target} ${name}_first)
-    _versiontools_pin_quoted_compiles(${target} "${header}" ${readable})
+    _versiontools_pin_compiles(${target} "${header}" "${marks}.waited" ${readable})
   endforeach()
 endfunction()
 
@@ -176,20 +178,47 @@ function(_versiontools_ninja_reads file out)
   set(${out} ${reads} PARENT_SCOPE)
 endfunction()
 
-# Ninja before CMake 3.31 reads no depfile of a compile whose object's path the shell needs quoted
-# (a blank in the target's folder, a "#" in a source's name): the quotes are taken as part of the
-# depfile's name, so the compile never learns that it includes <header>. Such a compile of <target>
-# depends on the header by name instead, and is rebuilt on each raise; so does every compile of
-# <target> when Ninja cannot read the header's path in a depfile (<readable> false). A generator
-# expression gives the property to each existing file that it names, whichever it picks.
-function(_versiontools_pin_quoted_compiles target header readable)
-  if(readable AND NOT CMAKE_VERSION VERSION_LESS 3.31)
+# Pins the compiles of <target> whose inclusion of <header> Ninja cannot know from their depfiles:
+# - Ninja before CMake 3.31 reads no depfile of a compile whose object's path the shell needs
+#   quoted (a blank in the target's folder, a "#" in a source's name): the quotes are taken as part
+#   of the depfile's name. Such a compile depends on the header by name instead, and is rebuilt on
+#   each raise; so is every compile of <target> when Ninja cannot read the header's path in a
+#   depfile (<readable> false).
+# - In a tree that has built the header, a compile whose object is not there (a source new to the
+#   target, or one whose every compile has failed) has no depfile yet, and could read the header
+#   from before while the raise rewrites it: it depends on <waited>, and waits for the raise.
+# A generator expression gives the property to each existing file that it names, whichever it picks.
+function(_versiontools_pin_compiles target header waited readable)
+  get_target_property(unity ${target} UNITY_BUILD)
+  set(built FALSE)
+  if(EXISTS "${header}" AND NOT unity)
+    set(built TRUE)
+  endif()
+  if(readable AND NOT CMAKE_VERSION VERSION_LESS 3.31 AND NOT built)
     return()
   endif()
   get_target_property(base ${target} SOURCE_DIR)
   get_target_property(binary ${target} BINARY_DIR)
   file(RELATIVE_PATH folder "${CMAKE_BINARY_DIR}" "${binary}")
   get_filename_component(header_folder "${header}" DIRECTORY)
+  # The objects there, by file name: CMake's path of an object depends on its version, but for a
+  # source's name with the object's extension (or in its place), which it keeps.
+  set(extensions)
+  if(built)
+    set(patterns)
+    foreach(language IN ITEMS CXX C)
+      if(NOT "${CMAKE_${language}_OUTPUT_EXTENSION}" STREQUAL "")
+        list(APPEND extensions "${CMAKE_${language}_OUTPUT_EXTENSION}")
+        list(APPEND patterns "${binary}/CMakeFiles/${target}.dir/*${CMAKE_${language}_OUTPUT_EXTENSION}")
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES extensions)
+    file(GLOB_RECURSE objects ${patterns})
+    foreach(object IN LISTS objects)
+      get_filename_component(object "${object}" NAME)
+      set("compiled ${object}" TRUE)
+    endforeach()
+  endif()
   get_target_property(listed ${target} SOURCES)
   set(sources)
   foreach(source IN LISTS listed)
@@ -217,8 +246,20 @@ function(_versiontools_pin_quoted_compiles target header readable)
       set(named "${source}")
     endif()
     string(REPLACE " " "_" named "${named}")
-    if(NOT readable OR "${folder}/${named}" MATCHES "[^A-Za-z0-9_./+-]")
+    if(NOT readable OR (CMAKE_VERSION VERSION_LESS 3.31 AND "${folder}/${named}" MATCHES "[^A-Za-z0-9_./+-]"))
       set_property(SOURCE "${source}" TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS "${header}")
+    elseif(built AND source MATCHES "\\.(c|C|cc|cp|cpp|CPP|cxx|c\\+\\+)$")
+      get_filename_component(name "${named}" NAME)
+      get_filename_component(stem "${named}" NAME_WLE)
+      set(found FALSE)
+      foreach(extension IN LISTS extensions)
+        if(DEFINED "compiled ${name}${extension}" OR DEFINED "compiled ${stem}${extension}")
+          set(found TRUE)
+        endif()
+      endforeach()
+      if(NOT found)
+        set_property(SOURCE "${source}" TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS "${waited}")
+      endif()
     endif()
   endforeach()
 endfunction()
@@ -302,7 +343,7 @@ endfunction()
 function(_versiontools_object_depfile target source base binary cxx c out)
   set(${out} "" PARENT_SCOPE)
   if(CMAKE_GENERATOR MATCHES "Ninja" OR CMAKE_HOST_WIN32 OR source MATCHES "\\$<"
-     OR DEFINED CMAKE_DEPENDS_USE_COMPILER AND NOT CMAKE_DEPENDS_USE_COMPILER)
+     OR (DEFINED CMAKE_DEPENDS_USE_COMPILER AND NOT CMAKE_DEPENDS_USE_COMPILER))
     return()
   endif()
   if(source MATCHES "\\.c$" AND NOT c STREQUAL "")
@@ -319,7 +360,7 @@ function(_versiontools_object_depfile target source base binary cxx c out)
   endif()
   file(RELATIVE_PATH named "${base}" "${source}")
   string(FIND "${source}" "${binary}/" in_binary)
-  if(named MATCHES "^\\.\\./" OR in_binary EQUAL 0 AND NOT binary STREQUAL base)
+  if(named MATCHES "^\\.\\./" OR (in_binary EQUAL 0 AND NOT binary STREQUAL base))
     return()
   endif()
   string(REPLACE " " "_" named "${named}")

@@ -10,12 +10,12 @@
 #         With NUMBER, the header carries that build number: WORK is first SEED, the committed file,
 #         with the number below it, which the tool raises by one.
 #         cmake -DACTION=run -DFORMAT= -DTOOL= -DFOLDER= -DHEADER= -DWORK= -DNAME= -DSEED= [-DNUMBER=]
-#               [-DMASKED= -DSTAMP= [-DCOUNTER=SOURCE]] [-DFRESH= -DRAISED=]
+#               [-DMASKED= -DSTAMP= [-DCOUNTER=SOURCE]] [-DFRESH= -DRAISED= -DWAITED=]
 #               -P VersionToolsStep.cmake
 #         With COUNTER=SOURCE, the raise is counted in SEED (see count). With MASKED (COUNTER SOURCE),
 #         it then watches SEED as this tree's own (see watch), and touches FOLDER/HEADER after it.
 #         With FRESH, a header that the first action has just made stands (FRESH is removed
-#         instead); RAISED is touched.
+#         instead); RAISED is touched, and WAITED made when it is missing (it never changes after).
 #   first: when FOLDER/HEADER is missing, runs as run does (after the take, which the build orders
 #         first), and touches FRESH; touches MADE.
 #   watch: touches STAMP when SEED has changed in more than its build number since MASKED was written.
@@ -393,6 +393,9 @@ elseif(ACTION STREQUAL "run")
   endif()
   if(DEFINED RAISED)
     file(TOUCH "${RAISED}")
+  endif()
+  if(DEFINED WAITED AND NOT EXISTS "${WAITED}")
+    file(TOUCH "${WAITED}")
   endif()
 elseif(ACTION STREQUAL "save")
   read_bytes("${WORK}" content)

@@ -6,7 +6,8 @@
 # to do; a CI number, exactly, after which the tree counts on from its own; the committed counter
 # shared exactly by build trees building at once, which do not build again for each other's raises;
 # one line per step, the tool's output only when it fails; a stale header beside a source in a
-# subfolder is warned about; what the scans find; steps called in a folder whose name holds a blank.
+# subfolder is warned about; what the scans find; steps called in a folder whose name holds a blank;
+# a source new to a target built before.
 #   buildNumbersTest.sh SCRATCH SOURCE_ROOT BUILD_DIR CONFIG CXX
 source "$(dirname "$0")/common.sh"
 
@@ -584,4 +585,40 @@ for case in "${counted[@]}"; do
     "$(sed -n 's/^buildNumber = \([0-9]*\).*/\1/p;s#.*<build>\([0-9]*\)</build>.*#\1#p' \
         "$project"/real/product.{conf,xml} | xargs)"
 done
+
+# With Ninja, a source new to a tree that has built the header, which includes it, compiles after the
+# raise of the build that adds it: the program carries the number printed, in each of three rounds;
+# one that does not include the header is not compiled again by a raise.
+project=$scratch/new-source
+mkdir -p "$project"
+cp "$fixture/product.conf" "$project/"
+printf '%s\n' '#include "appVersion.h"' '#include <cstdio>' 'int added();' \
+  'int main() { std::printf("%d %d\n", BUILD_NUMBER, added()); }' >"$project/main.cpp"
+echo 'int added() { return 0; }' >"$project/none.cpp"
+printf '#include "appVersion.h"\nint added() { return BUILD_NUMBER; }\n' >"$project/added.cpp"
+echo 'int plain() { return 0; }' >"$project/plain.cpp"
+printf 'cmake_minimum_required(VERSION 3.22)\nproject(Added LANGUAGES CXX)\n%s\n%s\n%s\n' \
+  "find_package(VersionTools CONFIG REQUIRED)" 'add_executable(app main.cpp ${ADDED})' \
+  "buildmark_version_header(app CONFIG product.conf)" >"$project/CMakeLists.txt"
+b=$project/build
+configure_consumer "$project" "$b" Ninja "$prefix" -DADDED=none.cpp
+build "$b" "new source, first build"
+for round in 1 2 3; do
+  rm -f "$b/CMakeFiles/app.dir/added.cpp.o"
+  echo "// round $round" >>"$project/added.cpp"
+  configure_consumer "$project" "$b" Ninja "$prefix" "-DADDED=added.cpp;plain.cpp"
+  build "$b" "new source, round $round"
+  read -r printed carried <<<"$("$b/app")"
+  expect_equal "new source, round $round: the number that the new source carries" "$printed" "$carried"
+  configure_consumer "$project" "$b" Ninja "$prefix" -DADDED=none.cpp
+  build "$b" "new source, round $round, taken out"
+done
+rm -f "$b/CMakeFiles/app.dir/added.cpp.o" "$b/CMakeFiles/app.dir/plain.cpp.o"
+configure_consumer "$project" "$b" Ninja "$prefix" "-DADDED=added.cpp;plain.cpp"
+build "$b" "new source, added again"
+echo "// changed" >>"$project/main.cpp"
+build "$b" "new source, main.cpp changed"
+if grep -F "plain.cpp.o" "$b.log"; then
+  fail "new source: a raise compiled plain.cpp again"
+fi
 echo "build numbers: OK"

@@ -60,8 +60,12 @@ apart='add_executable(a buildmark.cpp part.cpp)
 add_executable(c buildmark.cpp part.cpp)
 buildmark_version_header(a CONFIG product.conf)
 buildmark_version_header(c CONFIG product.conf)'
-# NAME|CALLS|PROGRAMS|FILE TO CHANGE|PRINTED FIRST|PRINTED AFTER THE CHANGE, where b prints its
-# Buildmark and Vernick numbers.
+outside='add_executable(a buildmark.cpp ../outside/part.cpp)
+target_include_directories(a PRIVATE ../outside)
+buildmark_version_header(a CONFIG product.conf)'
+# NAME|CALLS|PROGRAMS|FILE TO CHANGE|PRINTED FIRST|PRINTED AFTER THE CHANGE[|BUILD FOLDER, the
+# project's own if "."], where b prints its Buildmark and Vernick numbers. The folder "outside" is
+# beside the project's.
 layouts=(
   "first targets differ|differ|a b|both.cpp|a=42 b=42/42|a=43 b=43/43"
   "first targets differ, one side changed|differ|a b|part.h|a=42 b=42/42|a=43 b=43/42"
@@ -69,19 +73,22 @@ layouts=(
   "one program, two calls|both|b|both.cpp|b=42/42|b=43/43"
   "two counts of one file|apart|a c|part.h|a=42 c=42|a=43 c=43"
   "a source of two targets|apart|a c|buildmark.cpp|a=42 c=42|a=43 c=43"
+  "built in its folder, a source outside it|outside|a|../outside/part.h|a=42|a=43|."
 )
 for generator in Ninja "Unix Makefiles"; do
   g=${generator// /}
   for case in "${layouts[@]}"; do
-    IFS='|' read -r name calls programs change first after <<<"$case"
+    IFS='|' read -r name calls programs change first after folder <<<"$case"
     calls=${!calls}
     read -ra list <<<"$programs"
     project=$scratch/$g/${name//[ ,]/-}
-    mkdir -p "$project"
+    mkdir -p "$project" "$scratch/$g/outside"
     sources "$project"
+    cp "$project"/part.{cpp,h} "$scratch/$g/outside/"
     printf 'cmake_minimum_required(VERSION 3.20)\nproject(Layout LANGUAGES CXX)\nset(CMAKE_CXX_STANDARD 17)\n%s\n%s\n' \
       "find_package(VersionTools CONFIG REQUIRED)" "$calls" >"$project/CMakeLists.txt"
     b=$project/build
+    [[ $folder != . ]] || b=$project
     configure_consumer "$project" "$b" "$generator" "$prefix"
     build "$b" "$g $name, first build"
     expect_equal "$g $name, first build" "$first" "$(printed "$b" "${list[@]}")"
