@@ -80,7 +80,7 @@ install(FILES
   ${CMAKE_CURRENT_LIST_DIR}/VersionToolsBytes.cmake
   ${CMAKE_CURRENT_LIST_DIR}/VersionToolsScan.cmake
   DESTINATION ${VT_PACKAGE_DIR} COMPONENT buildmark)
-# The make steps' shell half, which a Windows host, without a POSIX shell, does not run.
+# The steps' shell half on a POSIX host, which a Windows host, without a POSIX shell, does not run.
 if(NOT WIN32)
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/VersionToolsMake.sh DESTINATION ${VT_PACKAGE_DIR} COMPONENT buildmark)
 endif()

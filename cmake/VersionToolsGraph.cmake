@@ -406,10 +406,11 @@ endfunction()
 # whose stamp is made in <scans>, in <out>: the preprocessor lists the headers that the source
 # includes (-MM) with <flags> in its depfile, under the stamp's name as Ninja knows it, relative to
 # the top build folder. A source that the preprocessor cannot read (its compile will say why)
-# counts with what the compiler left of its list, or alone. A file that neither compiler takes
-# stands for itself. With <object>, the depfile of the source's compile in <binary>, that file's
-# list serves instead, but for the files in <folders> (then "--"). With make, a new list removes
-# <merged> (see VersionToolsMake.sh): the preprocessor's always.
+# counts with the files still there of the list that the compiler left (GCC), or alone. A file
+# that neither compiler takes stands for itself. With <object>, the depfile of the source's
+# compile in <binary>, that file's list serves instead, but for the files in <folders> (then
+# "--"). With make, a new list removes <merged> (see VersionToolsMake.sh): the preprocessor's
+# always.
 function(_versiontools_add_scan scans source base flags written cxx c object binary folders changed merged out)
   string(SHA1 id "${source}")
   string(SUBSTRING "${id}" 0 12 id)
