@@ -60,6 +60,9 @@ apart='add_executable(a buildmark.cpp part.cpp)
 add_executable(c buildmark.cpp part.cpp)
 buildmark_version_header(a CONFIG product.conf)
 buildmark_version_header(c CONFIG product.conf)'
+# Make's choice of the compiler's own depfiles, asked for by name, which Ninja does not read.
+compiler="set(CMAKE_DEPENDS_USE_COMPILER ON)
+$library"
 outside='add_executable(a buildmark.cpp ../outside/part.cpp)
 target_include_directories(a PRIVATE ../outside)
 buildmark_version_header(a CONFIG product.conf)'
@@ -74,6 +77,7 @@ layouts=(
   "two counts of one file|apart|a c|part.h|a=42 c=42|a=43 c=43"
   "a source of two targets|apart|a c|buildmark.cpp|a=42 c=42|a=43 c=43"
   "built in its folder, a source outside it|outside|a|../outside/part.h|a=42|a=43|."
+  "the compiler depfiles asked for by name|compiler|a b|part.h|a=42 b=42/42|a=43 b=43/42"
 )
 for generator in Ninja "Unix Makefiles"; do
   g=${generator// /}
