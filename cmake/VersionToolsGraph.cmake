@@ -153,7 +153,7 @@ function(_versiontools_add_ninja_rules name header marks targets run depends tak
   endif()
   foreach(target IN LISTS targets)
     add_dependencies(${target} ${name}_first)
-    _versiontools_pin_compiles(${target} "${header}" "${marks}.waited" ${readable})
+    _versiontools_pin_compiles(${target} ${name} "${header}" "${marks}.waited" ${readable})
   endforeach()
 endfunction()
 
@@ -184,15 +184,38 @@ endfunction()
 #   of the depfile's name. Such a compile depends on the header by name instead, and is rebuilt on
 #   each raise; so is every compile of <target> when Ninja cannot read the header's path in a
 #   depfile (<readable> false).
-# - In a tree that has built the header, a compile whose object is not there (a source new to the
-#   target, or one whose every compile has failed) has no depfile yet, and could read the header
-#   from before while the raise rewrites it: it depends on <waited>, and waits for the raise.
+# - In a tree that has built the header, or one of several configurations, a compile whose object
+#   is not there for each configuration (a source new to the target or moved, or one whose every compile has failed) has
+#   no depfile yet, and could read the header from before while the raise rewrites it: it depends
+#   on <waited>, and waits for the raise. So that a unity build's new batch and a new precompiled
+#   header wait too, the compiles of a unity build, and of a target whose precompiled header is
+#   not there for each configuration or comes from another target, wait for the whole step, <step>.
 # A generator expression gives the property to each existing file that it names, whichever it picks.
-function(_versiontools_pin_compiles target header waited readable)
-  get_target_property(unity ${target} UNITY_BUILD)
+function(_versiontools_pin_compiles target step header waited readable)
   set(built FALSE)
-  if(EXISTS "${header}" AND NOT unity)
+  # A configuration's first build in a tree of several may follow a raise: it starts as if built.
+  get_property(multiple GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+  if(EXISTS "${header}" OR multiple)
     set(built TRUE)
+    get_target_property(unity ${target} UNITY_BUILD)
+    get_target_property(precompiled ${target} PRECOMPILE_HEADERS)
+    get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    # The precompiled header's compile, for each configuration (GCC's .gch, Clang's .pch).
+    set(compiled TRUE)
+    if(precompiled)
+      get_target_property(binary ${target} BINARY_DIR)
+      _versiontools_configurations(configurations)
+      foreach(configuration IN LISTS configurations)
+        file(GLOB made "${binary}/CMakeFiles/${target}.dir/${configuration}/cmake_pch.*ch")
+        if(NOT made)
+          set(compiled FALSE)
+        endif()
+      endforeach()
+    endif()
+    if(unity OR reused OR NOT compiled)
+      add_dependencies(${target} ${step})
+      set(built FALSE)
+    endif()
   endif()
   if(readable AND NOT CMAKE_VERSION VERSION_LESS 3.31 AND NOT built)
     return()
@@ -201,24 +224,6 @@ function(_versiontools_pin_compiles target header waited readable)
   get_target_property(binary ${target} BINARY_DIR)
   file(RELATIVE_PATH folder "${CMAKE_BINARY_DIR}" "${binary}")
   get_filename_component(header_folder "${header}" DIRECTORY)
-  # The objects there, by file name: CMake's path of an object depends on its version, but for a
-  # source's name with the object's extension (or in its place), which it keeps.
-  set(extensions)
-  if(built)
-    set(patterns)
-    foreach(language IN ITEMS CXX C)
-      if(NOT "${CMAKE_${language}_OUTPUT_EXTENSION}" STREQUAL "")
-        list(APPEND extensions "${CMAKE_${language}_OUTPUT_EXTENSION}")
-        list(APPEND patterns "${binary}/CMakeFiles/${target}.dir/*${CMAKE_${language}_OUTPUT_EXTENSION}")
-      endif()
-    endforeach()
-    list(REMOVE_DUPLICATES extensions)
-    file(GLOB_RECURSE objects ${patterns})
-    foreach(object IN LISTS objects)
-      get_filename_component(object "${object}" NAME)
-      set("compiled ${object}" TRUE)
-    endforeach()
-  endif()
   get_target_property(listed ${target} SOURCES)
   set(sources)
   foreach(source IN LISTS listed)
@@ -249,19 +254,75 @@ function(_versiontools_pin_compiles target header waited readable)
     if(NOT readable OR (CMAKE_VERSION VERSION_LESS 3.31 AND "${folder}/${named}" MATCHES "[^A-Za-z0-9_./+-]"))
       set_property(SOURCE "${source}" TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS "${header}")
     elseif(built AND source MATCHES "\\.(c|C|cc|cp|cpp|CPP|cxx|c\\+\\+)$")
-      get_filename_component(name "${named}" NAME)
-      get_filename_component(stem "${named}" NAME_WLE)
-      set(found FALSE)
-      foreach(extension IN LISTS extensions)
-        if(DEFINED "compiled ${name}${extension}" OR DEFINED "compiled ${stem}${extension}")
-          set(found TRUE)
-        endif()
-      endforeach()
-      if(NOT found)
+      _versiontools_compiled(${target} "${source}" "${base}" "${binary}" compiled)
+      if(NOT compiled)
         set_property(SOURCE "${source}" TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS "${waited}")
       endif()
     endif()
   endforeach()
+endfunction()
+
+# Whether <target>'s object of <source> (a C or C++ file of <target>, whose folder is <base> and
+# build folder <binary>) is there for each configuration, in <out>. CMake names the object after
+# the source's path relative to <base>, or to <binary>, or after its whole path ("../" written
+# "__/", blanks "_"), with the source's name and the object's extension, or that extension in
+# place of the source's; an object of another name (a long path's, put in a folder of a hash)
+# counts as missing.
+function(_versiontools_compiled target source base binary out)
+  set(names)
+  foreach(folder IN ITEMS "${base}" "${binary}")
+    file(RELATIVE_PATH name "${folder}" "${source}")
+    string(REGEX REPLACE "^(\\.\\./)+" "" inside "${name}")
+    if(inside STREQUAL name)
+      list(APPEND names "${name}")
+    endif()
+  endforeach()
+  file(RELATIVE_PATH name "${base}" "${source}")
+  string(REPLACE "../" "__/" name "${name}")
+  string(REGEX REPLACE "^/" "" whole "${source}")
+  list(APPEND names "${name}" "${whole}")
+  set(objects)
+  foreach(name IN LISTS names)
+    string(REPLACE " " "_" name "${name}")
+    get_filename_component(stem "${name}" NAME_WLE)
+    get_filename_component(folder "${name}" DIRECTORY)
+    if(NOT folder STREQUAL "")
+      set(stem "${folder}/${stem}")
+    endif()
+    foreach(language IN ITEMS CXX C)
+      set(extension "${CMAKE_${language}_OUTPUT_EXTENSION}")
+      if(NOT extension STREQUAL "")
+        list(APPEND objects "${name}${extension}" "${stem}${extension}")
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES objects)
+  _versiontools_configurations(configurations)
+  foreach(configuration IN LISTS configurations)
+    set(found FALSE)
+    foreach(object IN LISTS objects)
+      if(EXISTS "${binary}/CMakeFiles/${target}.dir/${configuration}/${object}")
+        set(found TRUE)
+        break()
+      endif()
+    endforeach()
+    if(NOT found)
+      set(${out} FALSE PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} TRUE PARENT_SCOPE)
+endfunction()
+
+# The folders of a target's objects for each configuration, relative to its own, in <out>: "." for
+# a generator of one configuration.
+function(_versiontools_configurations out)
+  set(configurations .)
+  get_property(multiple GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+  if(multiple)
+    set(configurations ${CMAKE_CONFIGURATION_TYPES})
+  endif()
+  set(${out} ${configurations} PARENT_SCOPE)
 endfunction()
 
 # The compiler that scans sources of <language>: GCC's or Clang's, in <out>; empty for another.
@@ -270,6 +331,57 @@ function(_versiontools_scanner language out)
   if(CMAKE_${language}_COMPILER_ID MATCHES "GNU|Clang")
     set(${out} "${CMAKE_${language}_COMPILER}" PARENT_SCOPE)
   endif()
+endfunction()
+
+# What the compiles of <targets> wait for that a scan needs too, in <out>: the headers that rules
+# make among the sources of the targets and of the project's targets that they link or depend on,
+# and the custom targets that they depend on (the steps' own left out), which may make headers.
+function(_versiontools_made_first targets out)
+  get_property(steps GLOBAL PROPERTY VERSIONTOOLS_STEPS)
+  set(made)
+  set(seen)
+  set(queue ${targets})
+  while(queue)
+    list(POP_FRONT queue target)
+    if(NOT TARGET "${target}" OR target IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen "${target}")
+    get_target_property(aliased ${target} ALIASED_TARGET)
+    if(aliased)
+      list(APPEND queue "${aliased}")
+      continue()
+    endif()
+    get_target_property(imported ${target} IMPORTED)
+    get_target_property(type ${target} TYPE)
+    string(REGEX REPLACE "_first$" "" step "${target}")
+    if(imported OR step IN_LIST steps)
+      continue()
+    elseif(type STREQUAL "UTILITY")
+      list(APPEND made "${target}")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(base ${target} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+      if(source MATCHES "\\$<" OR NOT source MATCHES "\\.(h|H|hh|hpp|hxx|h\\+\\+|inc|inl|ipp|tcc)$")
+        continue()
+      endif()
+      get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${base}")
+      get_source_file_property(generated "${source}" TARGET_DIRECTORY ${target} GENERATED)
+      if(generated)
+        list(APPEND made "${source}")
+      endif()
+    endforeach()
+    foreach(property IN ITEMS LINK_LIBRARIES INTERFACE_LINK_LIBRARIES MANUALLY_ADDED_DEPENDENCIES)
+      get_target_property(linked ${target} ${property})
+      if(linked)
+        list(APPEND queue ${linked})
+      endif()
+    endforeach()
+  endwhile()
+  list(REMOVE_DUPLICATES made)
+  set(${out} "${made}" PARENT_SCOPE)
 endfunction()
 
 # Adds a scan for each source of <targets> (but the headers generated into <folder>), their files
@@ -283,6 +395,21 @@ function(_versiontools_add_scans folder scans header targets folders changed mer
   # The scans find an empty stand-in in place of every step's header, a file that stays as it is.
   if(NOT EXISTS "${folder}/scans/standins/${header}")
     file(WRITE "${folder}/scans/standins/${header}" "")
+  endif()
+  # With Ninja, the scans wait for the headers that rules make and for the custom targets that the
+  # targets build first: a scan that ran before them would miss such a header, and every header
+  # that the source includes after it, for good. They wait for a file that is made once and never
+  # changes, so that a header made again does not run every scan again: the scans that list it do.
+  set(waits)
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    _versiontools_made_first("${targets}" made)
+    if(made)
+      set(waits "${scans}/generated")
+      add_custom_command(OUTPUT "${waits}"
+        COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${folder}/scans/standins/${header}" "${waits}"
+        DEPENDS ${made}
+        VERBATIM)
+    endif()
   endif()
   set(stamps)
   set(counting)
@@ -324,7 +451,7 @@ function(_versiontools_add_scans folder scans header targets folders changed mer
       endif()
       _versiontools_object_depfile(${target} "${source}" "${base}" "${binary}" "${cxx}" "${c}" object)
       _versiontools_add_scan("${scans}/${target}" "${source}" "${base}" "${flags}" "${written}" "${cxx}" "${c}"
-                             "${object}" "${binary}" "${left_out};--" "${changed}" "${merged}" stamp)
+                             "${object}" "${binary}" "${left_out};--" "${changed}" "${merged}" "${waits}" stamp)
       list(APPEND stamps ${stamp})
       if(object STREQUAL "")
         list(APPEND counting ${stamp})
@@ -410,8 +537,9 @@ endfunction()
 # that neither compiler takes stands for itself. With <object>, the depfile of the source's
 # compile in <binary>, that file's list serves instead, but for the files in <folders> (then
 # "--"). With make, a new list removes <merged> (see VersionToolsMake.sh): the preprocessor's
-# always.
-function(_versiontools_add_scan scans source base flags written cxx c object binary folders changed merged out)
+# always. The scan runs after <waits>, files that it depends on.
+function(_versiontools_add_scan scans source base flags written cxx c object binary folders changed merged waits
+                                out)
   string(SHA1 id "${source}")
   string(SUBSTRING "${id}" 0 12 id)
   set(name source)
@@ -485,7 +613,7 @@ function(_versiontools_add_scan scans source base flags written cxx c object bin
   cmake_policy(SET CMP0116 OLD)
   add_custom_command(OUTPUT "${stamp}"
     COMMAND ${command}
-    DEPENDS ${depends} ${flag_files}
+    DEPENDS ${depends} ${flag_files} ${waits}
     DEPFILE "${stamp}.d"
     COMMENT "${comment}"
     VERBATIM ${expand})

@@ -7,7 +7,7 @@
 # shared exactly by build trees building at once, which do not build again for each other's raises;
 # one line per step, the tool's output only when it fails; a stale header beside a source in a
 # subfolder is warned about; what the scans find; steps called in a folder whose name holds a blank;
-# a source new to a target built before.
+# compiles new to a tree built before; headers that rules make.
 #   buildNumbersTest.sh SCRATCH SOURCE_ROOT BUILD_DIR CONFIG CXX
 source "$(dirname "$0")/common.sh"
 
@@ -320,7 +320,6 @@ echo '#define C_PART 0' >"$project/c.h"
 printf '#include "only.h"\n#include "nowhere.h"\n' >"$project/unread.h"
 echo '// included by unread.h alone' >"$project/only.h"
 printf '#include "rel.h"\nint rel() { return REL; }\n' >"$project/sub/rel.cpp"
-# With Ninja, a scan may run before the rule makes the header: the source then counts alone.
 printf '#include "gen.h"\nint gen() { return GEN; }\n' >"$project/sub/gen.cpp"
 printf '#include "deep.h"\nint deep() { return DEEP; }\n' >"$project/$long/deep.cpp"
 echo '#define DEEP 0' >"$project/$long/deep.h"
@@ -586,39 +585,100 @@ for case in "${counted[@]}"; do
         "$project"/real/product.{conf,xml} | xargs)"
 done
 
-# With Ninja, a source new to a tree that has built the header, which includes it, compiles after the
-# raise of the build that adds it: the program carries the number printed, in each of three rounds;
-# one that does not include the header is not compiled again by a raise.
-project=$scratch/new-source
-mkdir -p "$project"
+# With Ninja, a compile that has not run in a tree that has built the header compiles after the
+# raise of the build that brings it, so that the program carries the number printed: NAME|CONFIGURE
+# OPTIONS OF THE FIRST BUILD|OF THE SECOND ("+" between options), the sources of ADDED beside
+# main.cpp. added.cpp prints the number it carries; plain.cpp includes no header.
+compiles=(
+  "a new source|-DADDED=none.cpp|-DADDED=x/added.cpp;plain.cpp"
+  "a source moved|-DADDED=x/added.cpp|-DADDED=y/added.cpp"
+  "a unity build's batch with new sources|-DADDED=none.cpp+-DUNITY=ON|-DADDED=x/added.cpp+-DUNITY=ON"
+  "a precompiled header added|-DADDED=x/added.cpp|-DADDED=x/added.cpp+-DPCH=ON"
+)
+project=$scratch/compiles
+mkdir -p "$project/x" "$project/y"
 cp "$fixture/product.conf" "$project/"
 printf '%s\n' '#include "appVersion.h"' '#include <cstdio>' 'int added();' \
   'int main() { std::printf("%d %d\n", BUILD_NUMBER, added()); }' >"$project/main.cpp"
 echo 'int added() { return 0; }' >"$project/none.cpp"
-printf '#include "appVersion.h"\nint added() { return BUILD_NUMBER; }\n' >"$project/added.cpp"
+printf '#include "appVersion.h"\nint added() { return BUILD_NUMBER; }\n' >"$project/x/added.cpp"
+cp "$project/x/added.cpp" "$project/y/added.cpp"
 echo 'int plain() { return 0; }' >"$project/plain.cpp"
-printf 'cmake_minimum_required(VERSION 3.22)\nproject(Added LANGUAGES CXX)\n%s\n%s\n%s\n' \
+printf '#include <cstdio>\n#include "appVersion.h"\n' >"$project/pch.h"
+printf 'cmake_minimum_required(VERSION 3.22)\nproject(Compiles LANGUAGES CXX)\n%s\n' \
   "find_package(VersionTools CONFIG REQUIRED)" 'add_executable(app main.cpp ${ADDED})' \
+  'if(UNITY)' '  set_target_properties(app PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 1)' 'endif()' \
+  'if(PCH)' '  target_precompile_headers(app PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/pch.h)' 'endif()' \
   "buildmark_version_header(app CONFIG product.conf)" >"$project/CMakeLists.txt"
-b=$project/build
-configure_consumer "$project" "$b" Ninja "$prefix" -DADDED=none.cpp
-build "$b" "new source, first build"
-for round in 1 2 3; do
-  rm -f "$b/CMakeFiles/app.dir/added.cpp.o"
-  echo "// round $round" >>"$project/added.cpp"
-  configure_consumer "$project" "$b" Ninja "$prefix" "-DADDED=added.cpp;plain.cpp"
-  build "$b" "new source, round $round"
+for case in "${compiles[@]}"; do
+  IFS='|' read -r name first second <<<"$case"
+  b=$project/build-${name//[^a-z]/-}
+  IFS=+ read -ra options <<<"$first"
+  configure_consumer "$project" "$b" Ninja "$prefix" "${options[@]}"
+  build "$b" "$name, first build"
+  IFS=+ read -ra options <<<"$second"
+  configure_consumer "$project" "$b" Ninja "$prefix" "${options[@]}"
+  build "$b" "$name"
   read -r printed carried <<<"$("$b/app")"
-  expect_equal "new source, round $round: the number that the new source carries" "$printed" "$carried"
-  configure_consumer "$project" "$b" Ninja "$prefix" -DADDED=none.cpp
-  build "$b" "new source, round $round, taken out"
+  expect_equal "$name: the number that added.cpp carries" "$printed" "$carried"
+  grep -q "appVersion.h: build $printed$" "$b.log" || { cat "$b.log"; fail "$name: printed"; }
+  expect_equal "$name: ninja -n" "ninja: no work to do." "$(ninja -C "$b" -n | tail -1)"
 done
-rm -f "$b/CMakeFiles/app.dir/added.cpp.o" "$b/CMakeFiles/app.dir/plain.cpp.o"
-configure_consumer "$project" "$b" Ninja "$prefix" "-DADDED=added.cpp;plain.cpp"
-build "$b" "new source, added again"
+# A source that includes no header is not compiled again by the raises after it came.
+b=$project/build-a-new-source
 echo "// changed" >>"$project/main.cpp"
-build "$b" "new source, main.cpp changed"
+build "$b" "plain.cpp, main.cpp changed"
 if grep -F "plain.cpp.o" "$b.log"; then
-  fail "new source: a raise compiled plain.cpp again"
+  fail "plain.cpp: a raise compiled it again"
 fi
+# With Ninja Multi-Config, a configuration's first build after a raise in another one.
+b=$project/build-configurations
+configure_consumer "$project" "$b" "Ninja Multi-Config" "$prefix" -DADDED=x/added.cpp
+timeout 300 cmake --build "$b" --config Debug >"$b.log" 2>&1 || { cat "$b.log"; fail "configurations: Debug"; }
+echo "// changed" >>"$project/x/added.cpp"
+timeout 300 cmake --build "$b" --config Release >"$b.log" 2>&1 || { cat "$b.log"; fail "configurations: Release"; }
+read -r printed carried <<<"$("$b/Release/app")"
+expect_equal "configurations: the number that added.cpp carries in Release" "$printed" "$carried"
+grep -q "appVersion.h: build $printed$" "$b.log" || { cat "$b.log"; fail "configurations: printed"; }
+
+# With Ninja, the scans of a fresh tree wait for the headers that rules make (one of a library that
+# the program links, one of a custom target that it depends on, both made slowly): each of them, and
+# a header included after them, counts once a change, and the program carries the number printed.
+project=$scratch/generated
+mkdir -p "$project"
+cp "$fixture/product.conf" "$project/"
+echo '#define LIB 0' >"$project/lib.in"
+echo '#define MADE 0' >"$project/made.in"
+echo '#define AFTER 0' >"$project/after.h"
+printf '#include "lib.h"\nint lib() { return LIB; }\n' >"$project/lib.cpp"
+printf '%s\n' '#include "appVersion.h"' '#include "lib.h"' '#include "made.h"' '#include "after.h"' \
+  '#include <cstdio>' \
+  'int main() { std::printf("%d\n", BUILD_NUMBER + LIB + MADE + AFTER); }' >"$project/main.cpp"
+{
+  printf 'cmake_minimum_required(VERSION 3.22)\nproject(Generated LANGUAGES CXX)\n'
+  printf '%s\n' "find_package(VersionTools CONFIG REQUIRED)" \
+    'foreach(name IN ITEMS lib made)' \
+    '  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}/${name}.h DEPENDS ${name}.in' \
+    '    COMMAND ${CMAKE_COMMAND} -E sleep 1' \
+    '    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/${name}.in ${name}/${name}.h)' \
+    'endforeach()' \
+    'add_library(lib STATIC lib.cpp ${CMAKE_CURRENT_BINARY_DIR}/lib/lib.h)' \
+    'target_include_directories(lib PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/lib)' \
+    'add_custom_target(made DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/made/made.h)' \
+    'add_executable(app main.cpp)' 'target_link_libraries(app lib)' 'add_dependencies(app made)' \
+    'target_include_directories(app PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/made)' \
+    "buildmark_version_header(app CONFIG product.conf)"
+} >"$project/CMakeLists.txt"
+b=$project/build
+configure_consumer "$project" "$b" Ninja "$prefix"
+build "$b" "generated, first build"
+expect_equal "generated, first build" 42 "$("$b/app")"
+number=42
+for change in lib.in made.in after.h; do
+  echo "// changed" >>"$project/$change"
+  build "$b" "generated, $change changed"
+  number=$((number + 1))
+  expect_equal "generated, $change changed" "$number" "$("$b/app")"
+  expect_equal "generated, $change changed: ninja -n" "ninja: no work to do." "$(ninja -C "$b" -n | tail -1)"
+done
 echo "build numbers: OK"
