@@ -88,8 +88,13 @@ incrementMode::incrementMode(const commandOptions& options) {
     header->ready();
     keepBeforeReplacing(options.confFileName, stored);
     lock.confirm(*conf);
+    // A signal that ends the run waits until both files are in place. A header written in place (a device,
+    // a stream) takes its bytes first: only then is it known to have taken them.
+    const zyl_toolsBox::atomicFile::endingSignalsHeld held;
+    const bool headerFirst = header->inPlace();
+    if (headerFirst) header->commit();
     conf->commit();
-    header->commit();
+    if (!headerFirst) header->commit();
 }
 
 incrementMode::~incrementMode() = default;

@@ -63,21 +63,6 @@ void removeTemporariesAndEnd(int signal) {
     raise(signal);
 }
 
-// Holds off the ending signals while the list of temporaries changes.
-class endingSignalsHeld {
-public:
-    endingSignalsHeld() {
-        sigset_t set;
-        sigemptyset(&set);
-        for (int signal : endingSignals) sigaddset(&set, signal);
-        sigprocmask(SIG_BLOCK, &set, &previous);
-    }
-    ~endingSignalsHeld() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
-
-private:
-    sigset_t previous;
-};
-
 // Puts name in folder on the list, catching the ending signals while it is not empty; a signal that the run
 // ignores (nohup) stays ignored. Called with the ending signals held, so that each action can be set and the
 // one before read in one call.
@@ -312,6 +297,10 @@ atomicFile::atomicFile(const std::string& path, std::string failure)
     : target(linkTarget(path)), failureMessage(std::move(failure)) {
     // A stream the run was given takes the bytes where it stands, appending if it was opened so.
     if (const int stream = streamOf(target); stream >= 0) {
+        // One open only for reading would fail the write after the record is raised.
+        const int mode = fcntl(stream, F_GETFL);
+        if (mode < 0) fail(reason());
+        if ((mode & O_ACCMODE) == O_RDONLY) fail(std::strerror(EBADF));
         descriptor = fcntl(stream, F_DUPFD_CLOEXEC, 0);
         if (descriptor < 0) fail(reason());
         return;
@@ -330,6 +319,8 @@ atomicFile::atomicFile(const std::string& path, std::string failure)
     }
     const std::string folderPath = folderOf(target);
     name = target.substr(folderPath.size());
+    // An empty name, or one that ends in a slash, names no file: it would fail only at the rename.
+    if (name.empty()) fail(std::strerror(target.empty() ? ENOENT : EISDIR));
     const char* opened = folderPath.empty() ? "." : folderPath.c_str();
     // Held for the whole write, so that a folder moved or replaced meanwhile cannot split it. One that may be
     // written but not read still takes a temporary.
@@ -341,13 +332,14 @@ atomicFile::atomicFile(const std::string& path, std::string failure)
     const std::string stem = stemOf(name);
     removeDeadTemporaries(folder, folderPath, stem);
     const std::string pattern = "." + stem + "." + std::to_string(getpid()) + ".XXXXXX";
-    const endingSignalsHeld held;
+    const atomicFile::endingSignalsHeld held;
     std::string made;
     descriptor = createTemporary(folder, made, pattern);
     if (descriptor < 0) {
+        const int error = errno;
         // The file itself could be written in place, but not replaced whole without a temporary beside it.
-        if (errno == EACCES && faccessat(folder, name.c_str(), F_OK, 0) == 0) fail(folderNotWritable);
-        fail(reason());
+        if (error == EACCES && faccessat(folder, name.c_str(), F_OK, 0) == 0) fail(folderNotWritable);
+        fail(std::strerror(error));
     }
     temporary = made;
     // Shares the folder's listing from now on, which the next writer there then takes instead of reading it.
@@ -360,7 +352,7 @@ atomicFile::atomicFile(const std::string& path, std::string failure)
 atomicFile::~atomicFile() {
     // Removed while it is still locked, so that no cleanup can take it for a dead run's meanwhile.
     if (!temporary.empty()) {
-        const endingSignalsHeld held;
+        const atomicFile::endingSignalsHeld held;
         unlinkat(folder, temporary.c_str(), 0);
         untrack(folder, temporary);
     }
@@ -480,5 +472,14 @@ void atomicFile::ignoreWriteSignals() {
     signal(SIGXFSZ, SIG_IGN);
     signal(SIGPIPE, SIG_IGN);
 }
+
+atomicFile::endingSignalsHeld::endingSignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : endingSignals) sigaddset(&set, signal);
+    sigprocmask(SIG_BLOCK, &set, &previous);
+}
+
+atomicFile::endingSignalsHeld::~endingSignalsHeld() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
 
 }  // namespace zyl_toolsBox

@@ -141,4 +141,8 @@ void atomicFile::commit() {
 // Windows has neither file size limit signals nor SIGPIPE: a failed write is already just an error.
 void atomicFile::ignoreWriteSignals() {}
 
+atomicFile::endingSignalsHeld::endingSignalsHeld() = default;
+
+atomicFile::endingSignalsHeld::~endingSignalsHeld() = default;
+
 }  // namespace zyl_toolsBox

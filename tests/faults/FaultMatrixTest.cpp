@@ -1,7 +1,7 @@
 // Each program against each way its two files can fail to be written: a full disk, a read-only file, a
-// missing or unwritable folder, a folder in the file's place, links, names of 255 bytes and a record that
-// starts with a byte-order mark. Whatever happens, each file is
-// either the old one or exactly the new one, the counter never goes backwards and no temporary is left.
+// missing or unwritable folder, a folder in the file's place, a header that is the run's input or a full
+// device, an empty name, links, names of 255 bytes and a record that starts with a byte-order mark. Whatever happens,
+// each file is either the old one or exactly the new one, the counter never goes backwards and no temporary is left.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -113,8 +113,8 @@ Fault unwritableFolder() {
     };
 }
 
-// The command line names a file in a folder that does not exist.
-Fault inMissingFolder(std::vector<std::string> arguments) {
+// The command line's arguments, which name a file where it cannot be.
+Fault withArguments(std::vector<std::string> arguments) {
     return [arguments](const ScratchFolder&, const Program&, RunSettings& settings) { settings.arguments = arguments; };
 }
 
@@ -124,6 +124,28 @@ Fault linkIntoMissingFolder(FileOf file) {
         const std::string name = program.*file;
         fs::remove(folder.file(name));
         fs::create_symlink("missing/" + name, folder.file(name));
+    };
+}
+
+// The file is a link to where no header can be written, found only by trying: the run's input, a
+// descriptor open only for reading, or a device that takes no bytes.
+Fault linkTo(FileOf file, const char* where) {
+    return [file, where](const ScratchFolder& folder, const Program& program, RunSettings&) {
+        fs::remove(folder.file(program.*file));
+        fs::create_symlink(where, folder.file(program.*file));
+    };
+}
+
+// The run as an ordinary user who owns the folder and both files, the header a link to a new file in a
+// folder where that user may create nothing.
+Fault headerIntoUnwritableFolder() {
+    return [](const ScratchFolder& folder, const Program& program, RunSettings& settings) {
+        ownedByNobody(folder, program);
+        fs::create_directory(folder.file("shut"));
+        ASSERT_EQ(chmod(folder.file("shut").c_str(), 0555), 0);
+        fs::remove(folder.file(program.headerFile));
+        fs::create_symlink("shut/" + program.headerFile, folder.file(program.headerFile));
+        settings.unprivileged = true;
     };
 }
 
@@ -195,10 +217,18 @@ const FaultCase cases[] = {
      After::kept},
     {"BuildmarkWritableFilesInReadOnlyFolder", buildmark, writableFilesInReadOnlyFolder(), 255,
      confNotWrittenFor(folderNotWritable), After::kept, After::kept},
-    {"BuildmarkConfInMissingFolder", buildmark, inMissingFolder({"-i", "-f", "missing/appVersion.conf"}), 255,
+    {"BuildmarkConfInMissingFolder", buildmark, withArguments({"-i", "-f", "missing/appVersion.conf"}), 255,
      confNotRead, After::kept, After::kept},
-    {"BuildmarkHeaderInMissingFolder", buildmark, inMissingFolder({"-i", "-o", "missing/appVersion.h"}), 255,
+    {"BuildmarkHeaderInMissingFolder", buildmark, withArguments({"-i", "-o", "missing/appVersion.h"}), 255,
      headerNotWrittenFor(reasons::missing), After::kept, After::kept},
+    {"BuildmarkHeaderNamedEmpty", buildmark, withArguments({"-i", "-o", ""}), 255,
+     headerNotWrittenFor(reasons::missing), After::kept, After::kept},
+    {"BuildmarkHeaderIsTheInput", buildmark, linkTo(header, "/dev/stdin"), 255,
+     headerNotWrittenFor(reasons::badDescriptor), After::kept, After::kept},
+    {"BuildmarkHeaderIsAFullDevice", buildmark, linkTo(header, "/dev/full"), 255,
+     headerNotWrittenFor(reasons::diskFull), After::kept, After::kept},
+    {"BuildmarkNewHeaderInUnwritableFolder", buildmark, headerIntoUnwritableFolder(), 255,
+     headerNotWrittenFor(reasons::denied), After::kept, After::kept},
     {"BuildmarkConfIsAFolder", buildmark, folderInPlaceOf(record), 255, confNotRegular, After::kept, After::kept},
     {"BuildmarkConfIsAFifo", buildmark, fifoInPlaceOf(record), 255, confNotRegular, After::kept, After::kept},
     {"BuildmarkHeaderIsAFolder", buildmark, folderInPlaceOf(header), 255, headerNotWrittenFor(reasons::isAFolder),
@@ -233,6 +263,12 @@ const FaultCase cases[] = {
      xmlNotLoadedFor("version.xml line 1: XML_ERROR_PARSING") + backupNotKept +
          versionHeaderNotWrittenFor(reasons::denied),
      After::kept, After::kept, true},
+    {"VernickHeaderIsTheInput", vernick, linkTo(header, "/dev/stdin"), 255,
+     versionHeaderNotWrittenFor(reasons::badDescriptor), After::kept, After::kept},
+    {"VernickHeaderIsAFullDevice", vernick, linkTo(header, "/dev/full"), 255,
+     versionHeaderNotWrittenFor(reasons::diskFull), After::kept, After::kept},
+    {"VernickNewHeaderInUnwritableFolder", vernick, headerIntoUnwritableFolder(), 255,
+     versionHeaderNotWrittenFor(reasons::denied), After::kept, After::kept},
     {"VernickHeaderIsAFolder", vernick, folderInPlaceOf(header), 255, versionHeaderNotWrittenFor(reasons::isAFolder),
      After::kept, After::kept},
     {"VernickRelativeLinks", vernick, links(false), 0, "", After::raised, After::raised},

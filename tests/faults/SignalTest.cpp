@@ -1,5 +1,5 @@
-// A run that SIGHUP, SIGINT or SIGTERM ends while it writes removes its temporaries, leaves each file the old
-// one or exactly the new one, and ends as that signal ends a process. A closed output stream (SIGPIPE) stops
+// A run that SIGHUP, SIGINT or SIGTERM ends while it writes removes its temporaries, leaves both files the old
+// ones or exactly the new ones, and ends as that signal ends a process. A closed output stream (SIGPIPE) stops
 // nothing: the run goes on and writes its files.
 #include <gtest/gtest.h>
 
@@ -38,14 +38,16 @@ const SignalCase cases[] = {
     {"VernickSIGINT", vernick, SIGINT},       {"VernickSIGTERM", vernick, SIGTERM},
 };
 
-// When the signal comes: while a temporary reaches the disk, or just after it was created, before the
-// program can have locked it (a program with threads then may take the signal on another thread).
+// When the signal comes: while a temporary reaches the disk, just after it was created, before the program
+// can have locked it (a program with threads then may take the signal on another thread), or once the record
+// is in place and the header not yet.
 struct Moment {
     const char* name;
     const char* slowedCall;
+    bool recordReplaced = false;
 };
 
-const Moment moments[] = {{"WhileSyncing", "fsync"}, {"AtCreation", "flock"}};
+const Moment moments[] = {{"WhileSyncing", "fsync"}, {"AtCreation", "flock"}, {"BetweenTheFiles", "fsync", true}};
 
 class SignalTest : public testing::TestWithParam<std::tuple<SignalCase, Moment>> {};
 
@@ -65,26 +67,30 @@ TEST_P(SignalTest, RemovesTheTemporariesAndEndsAsTheSignalDoes) {
     program.writeInitialFiles(folder);
     const FolderContents before = contentsOf(folder.path());
 
-    testsupport::ChildProcess run(slowed(program.launch(folder.path()), std::get<1>(GetParam()).slowedCall));
+    const Moment& moment = std::get<1>(GetParam());
+    testsupport::ChildProcess run(slowed(program.launch(folder.path()), moment.slowedCall));
     const auto deadline = std::chrono::steady_clock::now() + 60s;
+    const auto due = [&] {
+        return moment.recordReplaced ? contentsOf(folder.path()).at(program.recordFile) != before.at(program.recordFile)
+                                     : holdsTemporary(folder.path());
+    };
     bool writing = false;
-    while (!(writing = holdsTemporary(folder.path())) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
-    EXPECT_TRUE(writing) << "no temporary seen";
+    while (!(writing = due()) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(writing) << "the moment never came";
     run.sendSignal(c.signal);
     const int status = run.wait().status;
     EXPECT_EQ(status, -c.signal) << "status " << status;
 
-    // Caught while a file was on its way to disk, mostly the record: each file the old one or exactly the new
-    // one, the header never ahead of the record, and nothing else.
+    // Caught while a file was on its way to disk: both files the old ones or exactly the new ones, and nothing
+    // else.
     const FolderContents after = contentsOf(folder.path());
     const bool recordKept = after.at(program.recordFile) == before.at(program.recordFile);
     const bool headerKept = after.at(program.headerFile) == before.at(program.headerFile);
     if (!recordKept) {
         EXPECT_EQ(program.recordCounter(folder.read(program.recordFile)), program.initialCounter + 1);
     }
+    EXPECT_EQ(headerKept, recordKept) << "one file was replaced without the other";
     if (!headerKept) {
-        EXPECT_FALSE(recordKept) << "the header went ahead of the record";
         EXPECT_EQ(program.headerCounter(folder.read(program.headerFile)), program.initialCounter + 1);
     }
     EXPECT_EQ(after.size(), 2u) << "a temporary was left";

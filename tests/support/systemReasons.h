@@ -50,6 +50,7 @@ inline const std::string diskFull = std::strerror(ENOSPC);
 inline const std::string readOnly = std::strerror(EROFS);
 inline const std::string linkLoop = std::strerror(ELOOP);
 inline const std::string tooManyOpen = std::strerror(EMFILE);
+inline const std::string badDescriptor = std::strerror(EBADF);
 #endif
 
 }  // namespace reasons

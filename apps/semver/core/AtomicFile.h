@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #ifndef _WIN32
+#include <signal.h>
 #include <sys/stat.h>
 #endif
 
@@ -43,9 +44,28 @@ public:
     void createOnly();
 #endif
 
+    // True, until commit(), when the target is written in place: its bytes cannot be known to be taken
+    // before they are, nor taken back.
+    bool inPlace() const { return temporary.empty(); }
+
     // A write that fails because of a file size limit or a closed pipe is then an error that is reported,
     // not a signal that ends the process.
     static void ignoreWriteSignals();
+
+    // While one lives, the signals that end a run from outside (hangup, interrupt, terminate) wait, so that
+    // a run that commits two files under one ends before the first or after both, never in between. On
+    // Windows, where nothing removes the temporaries on such an end, it holds nothing.
+    class EndingSignalsHeld {
+    public:
+        EndingSignalsHeld();
+        EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+        EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+        ~EndingSignalsHeld();
+#ifndef _WIN32
+    private:
+        sigset_t previous;
+#endif
+    };
 
 private:
     // Throws `failure`, followed by ": " and reason when there is one.

@@ -141,4 +141,8 @@ void AtomicFile::commit() {
 // Windows has neither file size limit signals nor SIGPIPE: a failed write is already just an error.
 void AtomicFile::ignoreWriteSignals() {}
 
+AtomicFile::EndingSignalsHeld::EndingSignalsHeld() = default;
+
+AtomicFile::EndingSignalsHeld::~EndingSignalsHeld() = default;
+
 }  // namespace core::semver

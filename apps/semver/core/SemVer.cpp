@@ -82,10 +82,15 @@ bool SemVer::save(const FolderLock* lock, bool withHeader) {
     if (!succeeded(saveFailure, [&] { record->ready(); })) return false;
     if (header && !succeeded(headerFailure, [&] { header->ready(); })) return false;
     if (lock && !succeeded(saveFailure, [&] { lock->confirm(*record); })) return false;
+    // A signal that ends the run waits until both files are in place. A header written in place (a device,
+    // a stream) takes its bytes first: only then is it known to have taken them.
+    const AtomicFile::EndingSignalsHeld held;
+    const bool headerFirst = header && header->inPlace();
+    if (headerFirst && !succeeded(headerFailure, [&] { header->commit(); })) return false;
     if (!succeeded(saveFailure, [&] { record->commit(); })) return false;
     loaded = true;
     keepOldFile = false;
-    return !header || succeeded(headerFailure, [&] { header->commit(); });
+    return !header || headerFirst || succeeded(headerFailure, [&] { header->commit(); });
 }
 
 bool SemVer::writeHeader() {
