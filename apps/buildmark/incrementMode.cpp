@@ -89,12 +89,15 @@ incrementMode::incrementMode(const commandOptions& options) {
     keepBeforeReplacing(options.confFileName, stored);
     lock.confirm(*conf);
     // A signal that ends the run waits until both files are in place. A header written in place (a device,
-    // a stream) takes its bytes first: only then is it known to have taken them.
-    const zyl_toolsBox::atomicFile::endingSignalsHeld held;
-    const bool headerFirst = header->inPlace();
-    if (headerFirst) header->commit();
-    conf->commit();
-    if (!headerFirst) header->commit();
+    // a stream) comes after the record, as a file would, so that no number goes out twice, and outside the
+    // hold, since it may wait for a reader for as long as it likes.
+    const bool inPlace = header->inPlace();
+    {
+        const zyl_toolsBox::atomicFile::endingSignalsHeld held;
+        conf->commit();
+        if (!inPlace) header->commit();
+    }
+    if (inPlace) header->commit();
 }
 
 incrementMode::~incrementMode() = default;

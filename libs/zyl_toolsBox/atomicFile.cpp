@@ -297,10 +297,12 @@ atomicFile::atomicFile(const std::string& path, std::string failure)
     : target(linkTarget(path)), failureMessage(std::move(failure)) {
     // A stream the run was given takes the bytes where it stands, appending if it was opened so.
     if (const int stream = streamOf(target); stream >= 0) {
-        // One open only for reading would fail the write after the record is raised.
+        // One open only for reading would fail the write after the record is raised. One that closes on exec
+        // was opened by this run (all of its own do), not given to it: its lock, a folder, a temporary.
         const int mode = fcntl(stream, F_GETFL);
-        if (mode < 0) fail(reason());
-        if ((mode & O_ACCMODE) == O_RDONLY) fail(std::strerror(EBADF));
+        const int flags = fcntl(stream, F_GETFD);
+        if (mode < 0 || flags < 0) fail(reason());
+        if ((mode & O_ACCMODE) == O_RDONLY || (flags & FD_CLOEXEC) != 0) fail(std::strerror(EBADF));
         descriptor = fcntl(stream, F_DUPFD_CLOEXEC, 0);
         if (descriptor < 0) fail(reason());
         return;

@@ -127,8 +127,9 @@ Fault linkIntoMissingFolder(FileOf file) {
     };
 }
 
-// The file is a link to where no header can be written, found only by trying: the run's input, a
-// descriptor open only for reading, or a device that takes no bytes.
+// The file is a link to a stream or device: for a header one that it cannot be written to (the run's input,
+// open only for reading, or a device that takes no bytes, which only writing finds); for a record, a stream,
+// which is no file to lock or replace.
 Fault linkTo(FileOf file, const char* where) {
     return [file, where](const ScratchFolder& folder, const Program& program, RunSettings&) {
         fs::remove(folder.file(program.*file));
@@ -205,7 +206,7 @@ Fault byteOrderMark(bool crlf) {
 }
 
 // Whatever fails is found before either file is replaced: no raise goes without its header, and no header
-// without its raise.
+// without its raise; but a header written in place, whose writes alone tell whether it takes them.
 const FaultCase cases[] = {
     {"BuildmarkConfOnFullDisk", buildmark, diskFullForRecord(), 255, confNotWrittenFor(reasons::tooLarge), After::kept,
      After::kept},
@@ -225,12 +226,14 @@ const FaultCase cases[] = {
      headerNotWrittenFor(reasons::missing), After::kept, After::kept},
     {"BuildmarkHeaderIsTheInput", buildmark, linkTo(header, "/dev/stdin"), 255,
      headerNotWrittenFor(reasons::badDescriptor), After::kept, After::kept},
+    // Written in place after the record, as a file would be, so that no number goes out twice.
     {"BuildmarkHeaderIsAFullDevice", buildmark, linkTo(header, "/dev/full"), 255,
-     headerNotWrittenFor(reasons::diskFull), After::kept, After::kept},
+     headerNotWrittenFor(reasons::diskFull), After::raised, After::kept},
     {"BuildmarkNewHeaderInUnwritableFolder", buildmark, headerIntoUnwritableFolder(), 255,
      headerNotWrittenFor(reasons::denied), After::kept, After::kept},
     {"BuildmarkConfIsAFolder", buildmark, folderInPlaceOf(record), 255, confNotRegular, After::kept, After::kept},
     {"BuildmarkConfIsAFifo", buildmark, fifoInPlaceOf(record), 255, confNotRegular, After::kept, After::kept},
+    {"BuildmarkConfIsAStream", buildmark, linkTo(record, "/dev/stdin"), 255, confNotRegular, After::kept, After::kept},
     {"BuildmarkHeaderIsAFolder", buildmark, folderInPlaceOf(header), 255, headerNotWrittenFor(reasons::isAFolder),
      After::kept, After::kept},
     {"BuildmarkRelativeLinks", buildmark, links(false), 0, "", After::raised, After::raised},
@@ -255,6 +258,7 @@ const FaultCase cases[] = {
     // What is no regular file is neither read nor replaced: the run ends before its dialog.
     {"VernickXmlIsAFolder", vernick, folderInPlaceOf(record), 255, xmlNotARegularFile, After::kept, After::kept},
     {"VernickXmlIsAFifo", vernick, fifoInPlaceOf(record), 255, xmlNotARegularFile, After::kept, After::kept},
+    {"VernickXmlIsAStream", vernick, linkTo(record, "/dev/stdin"), 255, xmlNotARegularFile, After::kept, After::kept},
     // A file that may not be read is moved aside, which needs no read; the new one starts from the defaults.
     {"VernickXmlWriteOnly", vernick, writeOnly(record), 0,
      xmlUnreadableFor(reasons::denied) + backupKept("version.xml.bak"), After::restarted, After::restarted, true,
@@ -266,7 +270,7 @@ const FaultCase cases[] = {
     {"VernickHeaderIsTheInput", vernick, linkTo(header, "/dev/stdin"), 255,
      versionHeaderNotWrittenFor(reasons::badDescriptor), After::kept, After::kept},
     {"VernickHeaderIsAFullDevice", vernick, linkTo(header, "/dev/full"), 255,
-     versionHeaderNotWrittenFor(reasons::diskFull), After::kept, After::kept},
+     versionHeaderNotWrittenFor(reasons::diskFull), After::raised, After::kept},
     {"VernickNewHeaderInUnwritableFolder", vernick, headerIntoUnwritableFolder(), 255,
      versionHeaderNotWrittenFor(reasons::denied), After::kept, After::kept},
     {"VernickHeaderIsAFolder", vernick, folderInPlaceOf(header), 255, versionHeaderNotWrittenFor(reasons::isAFolder),

@@ -1,10 +1,14 @@
 // A run that SIGHUP, SIGINT or SIGTERM ends while it writes removes its temporaries, leaves both files the old
 // ones or exactly the new ones, and ends as that signal ends a process. A closed output stream (SIGPIPE) stops
 // nothing: the run goes on and writes its files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <thread>
 
 #include "BuildmarkProgram.h"
@@ -94,6 +98,39 @@ TEST_P(SignalTest, RemovesTheTemporariesAndEndsAsTheSignalDoes) {
         EXPECT_EQ(program.headerCounter(folder.read(program.headerFile)), program.initialCounter + 1);
     }
     EXPECT_EQ(after.size(), 2u) << "a temporary was left";
+}
+
+// A header written in place may wait for its reader as long as that likes: a signal ends the run meanwhile,
+// after the record is in place, with nothing left behind.
+TEST(WaitingHeaderTest, EndsAtASignal) {
+    for (const Program* program : {&BuildmarkProgram::instance(), &VernickProgram::instance()}) {
+        SCOPED_TRACE(program->name);
+        ScratchFolder folder;
+        program->writeInitialFiles(folder);
+        const std::string header = folder.file(program->headerFile);
+        std::filesystem::remove(header);
+        ASSERT_EQ(mkfifo(header.c_str(), 0644), 0);
+        // A reader that never reads, and a pipe already full: the header's write waits.
+        const int reader = open(header.c_str(), O_RDONLY | O_NONBLOCK);
+        const int writer = open(header.c_str(), O_WRONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        ASSERT_GE(writer, 0);
+        const std::string block(4096, 'x');
+        while (write(writer, block.data(), block.size()) > 0) {
+        }
+        const std::string before = folder.read(program->recordFile);
+        testsupport::ChildProcess run(program->launch(folder.path()));
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (folder.read(program->recordFile) == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(100ms);
+        run.sendSignal(SIGTERM);
+        EXPECT_EQ(run.wait().status, -SIGTERM);
+        EXPECT_EQ(program->recordCounter(folder.read(program->recordFile)), program->initialCounter + 1);
+        EXPECT_EQ(contentsOf(folder.path()).size(), 2u) << "a temporary was left";
+        close(writer);
+        close(reader);
+    }
 }
 
 TEST(ClosedOutputTest, StopsNoRun) {

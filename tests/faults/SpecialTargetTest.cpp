@@ -147,5 +147,33 @@ TEST_P(SpecialTargetTest, IsWrittenInPlaceAndStaysWhatItWas) {
     EXPECT_EQ(after, before);
 }
 
+// A descriptor that the run was not given names no stream, even where the program has opened one of its own
+// (its lock, its folders, its temporaries): the header is refused and both files stay as they were.
+TEST(OwnDescriptorTest, IsNoStreamTheRunWasGiven) {
+    for (const Program* program : {&BuildmarkProgram::instance(), &VernickProgram::instance()}) {
+        for (int number = 3; number < 10; ++number) {
+            // One that this test holds open across exec is given to the run.
+            const int flags = fcntl(number, F_GETFD);
+            if (flags >= 0 && (flags & FD_CLOEXEC) == 0) continue;
+            const std::string stream = "/dev/fd/" + std::to_string(number);
+            SCOPED_TRACE(program->name + " " + stream);
+            ScratchFolder folder;
+            program->writeInitialFiles(folder);
+            testsupport::Launch launch = program->launch(folder.path());
+            if (program->name == "Buildmark") {
+                launch.args.insert(launch.args.end(), {"-o", stream});
+            } else {
+                fs::remove(folder.file(program->headerFile));
+                fs::create_symlink(stream, folder.file(program->headerFile));
+            }
+            const FolderContents before = contentsOf(folder.path());
+            const testsupport::Finished run = testsupport::runToEnd(launch);
+            EXPECT_EQ(run.status, 255) << run.err;
+            EXPECT_NE(run.err.find("write header file: "), std::string::npos) << run.err;
+            EXPECT_EQ(contentsOf(folder.path()), before);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, SpecialTargetTest, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<SpecialCase>& info) { return std::string(info.param.name); });

@@ -7,12 +7,16 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/LinkTarget.h"
+
 namespace core::semver {
 
 namespace {
 
 // The state of what `name` holds once links are followed; reason says why when it is unreadable.
 FileContents::state stateOf(const std::string& name, std::string& reason) {
+    // A stream the run was given is no file: it can be neither locked nor replaced whole.
+    if (streamOf(linkTarget(name)) >= 0) return FileContents::state::notRegular;
     struct stat status;
     if (stat(name.c_str(), &status) == 0)
         return S_ISREG(status.st_mode) ? FileContents::state::read : FileContents::state::notRegular;

@@ -83,14 +83,17 @@ bool SemVer::save(const FolderLock* lock, bool withHeader) {
     if (header && !succeeded(headerFailure, [&] { header->ready(); })) return false;
     if (lock && !succeeded(saveFailure, [&] { lock->confirm(*record); })) return false;
     // A signal that ends the run waits until both files are in place. A header written in place (a device,
-    // a stream) takes its bytes first: only then is it known to have taken them.
-    const AtomicFile::EndingSignalsHeld held;
-    const bool headerFirst = header && header->inPlace();
-    if (headerFirst && !succeeded(headerFailure, [&] { header->commit(); })) return false;
-    if (!succeeded(saveFailure, [&] { record->commit(); })) return false;
-    loaded = true;
-    keepOldFile = false;
-    return !header || headerFirst || succeeded(headerFailure, [&] { header->commit(); });
+    // a stream) comes after the record, as a file would, so that no number goes out twice, and outside the
+    // hold, since it may wait for a reader for as long as it likes.
+    const bool inPlace = header && header->inPlace();
+    {
+        const AtomicFile::EndingSignalsHeld held;
+        if (!succeeded(saveFailure, [&] { record->commit(); })) return false;
+        loaded = true;
+        keepOldFile = false;
+        if (header && !inPlace && !succeeded(headerFailure, [&] { header->commit(); })) return false;
+    }
+    return !inPlace || succeeded(headerFailure, [&] { header->commit(); });
 }
 
 bool SemVer::writeHeader() {
