@@ -190,7 +190,8 @@ endfunction()
 #   on <waited>, and waits for the raise. So that a unity build's new batch and a new precompiled
 #   header wait too, the compiles of a unity build, and of a target whose precompiled header is
 #   not there for each configuration or comes from another target, wait for the whole step, <step>.
-# A generator expression gives the property to each existing file that it names, whichever it picks.
+# A generator expression gives the property to each existing or generated file that it names,
+# whichever it picks.
 function(_versiontools_pin_compiles target step header waited readable)
   set(built FALSE)
   # A configuration's first build in a tree of several may follow a raise: it starts as if built.
@@ -225,19 +226,14 @@ function(_versiontools_pin_compiles target step header waited readable)
   file(RELATIVE_PATH folder "${CMAKE_BINARY_DIR}" "${binary}")
   get_filename_component(header_folder "${header}" DIRECTORY)
   get_target_property(listed ${target} SOURCES)
+  _versiontools_names("${listed}" names)
   set(sources)
-  foreach(source IN LISTS listed)
-    if(NOT source MATCHES "\\$<")
-      list(APPEND sources "${source}")
-      continue()
+  foreach(name IN LISTS names)
+    get_filename_component(name "${name}" ABSOLUTE BASE_DIR "${base}")
+    get_source_file_property(generated "${name}" TARGET_DIRECTORY ${target} GENERATED)
+    if(generated OR (EXISTS "${name}" AND NOT IS_DIRECTORY "${name}"))
+      list(APPEND sources "${name}")
     endif()
-    string(REGEX MATCHALL "[^$<>:,;]+" names "${source}")
-    foreach(name IN LISTS names)
-      get_filename_component(name "${name}" ABSOLUTE BASE_DIR "${base}")
-      if(EXISTS "${name}" AND NOT IS_DIRECTORY "${name}")
-        list(APPEND sources "${name}")
-      endif()
-    endforeach()
   endforeach()
   foreach(source IN LISTS sources)
     _versiontools_own_source("${source}" "${base}" "${header_folder}" source)
@@ -337,9 +333,26 @@ function(_versiontools_scanner language out)
   endif()
 endfunction()
 
-# What the compiles of <targets> wait for that a scan needs too, in <out>: the headers that rules
-# make among the sources of the targets and of the project's targets that they link or depend on,
-# and the custom targets that they depend on (the steps' own left out), which may make headers.
+# The items of <list> in <out>, each generator expression in it as the names that it holds (and
+# its words, which name nothing).
+function(_versiontools_names list out)
+  set(names)
+  foreach(item IN LISTS list)
+    if(item MATCHES "\\$<")
+      string(REGEX MATCHALL "[^$<>:,;]+" held "${item}")
+      list(APPEND names ${held})
+    else()
+      list(APPEND names "${item}")
+    endif()
+  endforeach()
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+# What the compiles of <targets> wait for that a scan needs too, in <out>: the files that rules make
+# among the sources of the targets and of the project's targets that they link or depend on (a
+# rule that makes a source may make a header beside it), and the custom targets that they depend
+# on (the steps' own left out), which may make headers. Generator expressions count with each name
+# that they hold.
 function(_versiontools_made_first targets out)
   get_property(steps GLOBAL PROPERTY VERSIONTOOLS_STEPS)
   set(made)
@@ -367,10 +380,8 @@ function(_versiontools_made_first targets out)
     endif()
     get_target_property(sources ${target} SOURCES)
     get_target_property(base ${target} SOURCE_DIR)
+    _versiontools_names("${sources}" sources)
     foreach(source IN LISTS sources)
-      if(source MATCHES "\\$<" OR NOT source MATCHES "\\.(h|H|hh|hpp|hxx|h\\+\\+|inc|inl|ipp|tcc)$")
-        continue()
-      endif()
       get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${base}")
       get_source_file_property(generated "${source}" TARGET_DIRECTORY ${target} GENERATED)
       if(generated)
@@ -380,6 +391,7 @@ function(_versiontools_made_first targets out)
     foreach(property IN ITEMS LINK_LIBRARIES INTERFACE_LINK_LIBRARIES MANUALLY_ADDED_DEPENDENCIES)
       get_target_property(linked ${target} ${property})
       if(linked)
+        _versiontools_names("${linked}" linked)
         list(APPEND queue ${linked})
       endif()
     endforeach()

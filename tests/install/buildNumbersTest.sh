@@ -641,40 +641,51 @@ read -r printed carried <<<"$("$b/Release/app")"
 expect_equal "configurations: the number that added.cpp carries in Release" "$printed" "$carried"
 grep -q "appVersion.h: build $printed$" "$b.log" || { cat "$b.log"; fail "configurations: printed"; }
 
-# With Ninja, the scans of a fresh tree wait for the headers that rules make (one of a library that
-# the program links, one of a custom target that it depends on, both made slowly): each of them, and
-# a header included after them, counts once a change, and the program carries the number printed.
+# With Ninja, the scans of a fresh tree wait for what rules make, each slowly: a header of a library
+# that the program links through a generator expression, one of a custom target that it depends on,
+# one that the rule of a listed source makes beside it, and a ".def" listed through a generator
+# expression. Each of them, and a header included after them, counts once a change, the program
+# carries the number printed, and the build after it has nothing to do.
 project=$scratch/generated
 mkdir -p "$project"
 cp "$fixture/product.conf" "$project/"
-echo '#define LIB 0' >"$project/lib.in"
-echo '#define MADE 0' >"$project/made.in"
+for name in lib made pair table; do
+  echo "#define ${name^^} 0" >"$project/$name.in"
+done
+printf '#include "pair.h"\nint pair() { return PAIR; }\n' >"$project/pair.cpp.in"
 echo '#define AFTER 0' >"$project/after.h"
 printf '#include "lib.h"\nint lib() { return LIB; }\n' >"$project/lib.cpp"
-printf '%s\n' '#include "appVersion.h"' '#include "lib.h"' '#include "made.h"' '#include "after.h"' \
-  '#include <cstdio>' \
-  'int main() { std::printf("%d\n", BUILD_NUMBER + LIB + MADE + AFTER); }' >"$project/main.cpp"
+printf '%s\n' '#include "appVersion.h"' '#include "lib.h"' '#include "made.h"' '#include "pair.h"' \
+  '#include "table.def"' '#include "after.h"' '#include <cstdio>' \
+  'int main() { std::printf("%d\n", BUILD_NUMBER + LIB + MADE + PAIR + TABLE + AFTER); }' >"$project/main.cpp"
 {
   printf 'cmake_minimum_required(VERSION 3.22)\nproject(Generated LANGUAGES CXX)\n'
   printf '%s\n' "find_package(VersionTools CONFIG REQUIRED)" \
-    'foreach(name IN ITEMS lib made)' \
-    '  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}/${name}.h DEPENDS ${name}.in' \
+    'set(g ${CMAKE_CURRENT_BINARY_DIR}/g)' \
+    'foreach(name IN ITEMS lib.h made.h table.def pair.h)' \
+    '  get_filename_component(stem ${name} NAME_WE)' \
+    '  set(also)' \
+    '  if(stem STREQUAL "pair")' \
+    '    set(also ${g}/pair.cpp' \
+    '      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/pair.cpp.in ${g}/pair.cpp)' \
+    '  endif()' \
+    '  add_custom_command(OUTPUT ${g}/${name} ${also} DEPENDS ${stem}.in pair.cpp.in' \
     '    COMMAND ${CMAKE_COMMAND} -E sleep 1' \
-    '    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/${name}.in ${name}/${name}.h)' \
+    '    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/${stem}.in ${g}/${name})' \
     'endforeach()' \
-    'add_library(lib STATIC lib.cpp ${CMAKE_CURRENT_BINARY_DIR}/lib/lib.h)' \
-    'target_include_directories(lib PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/lib)' \
-    'add_custom_target(made DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/made/made.h)' \
-    'add_executable(app main.cpp)' 'target_link_libraries(app lib)' 'add_dependencies(app made)' \
-    'target_include_directories(app PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/made)' \
+    'add_library(lib STATIC lib.cpp ${g}/lib.h)' 'target_include_directories(lib PUBLIC ${g})' \
+    'add_custom_target(made DEPENDS ${g}/made.h)' \
+    'add_executable(app main.cpp ${g}/pair.cpp $<1:${g}/table.def>)' \
+    'target_link_libraries(app $<BUILD_INTERFACE:lib>)' 'add_dependencies(app made)' \
     "buildmark_version_header(app CONFIG product.conf)"
 } >"$project/CMakeLists.txt"
 b=$project/build
 configure_consumer "$project" "$b" Ninja "$prefix"
 build "$b" "generated, first build"
 expect_equal "generated, first build" 42 "$("$b/app")"
+expect_equal "generated, first build: ninja -n" "ninja: no work to do." "$(ninja -C "$b" -n | tail -1)"
 number=42
-for change in lib.in made.in after.h; do
+for change in lib.in made.in pair.in table.in after.h; do
   echo "// changed" >>"$project/$change"
   build "$b" "generated, $change changed"
   number=$((number + 1))
