@@ -185,11 +185,12 @@ endfunction()
 #   each raise; so is every compile of <target> when Ninja cannot read the header's path in a
 #   depfile (<readable> false).
 # - In a tree that has built the header, or one of several configurations, a compile whose object
-#   is not there for each configuration (a source new to the target or moved, or one whose every compile has failed) has
-#   no depfile yet, and could read the header from before while the raise rewrites it: it depends
-#   on <waited>, and waits for the raise. So that a unity build's new batch and a new precompiled
-#   header wait too, the compiles of a unity build, and of a target whose precompiled header is
-#   not there for each configuration or comes from another target, wait for the whole step, <step>.
+#   is not there for each configuration (a source new to the target or moved, or one whose every
+#   compile has failed) has no depfile yet, and could read the header from before while the raise
+#   rewrites it: it depends on <waited>, and waits for the raise. So that a unity build's new batch
+#   and a new precompiled header wait too, the compiles of a unity build, and of a target whose
+#   precompiled header is not there for each configuration or comes from another target, wait for
+#   the whole step, <step>.
 # A generator expression gives the property to each existing or generated file that it names,
 # whichever it picks.
 function(_versiontools_pin_compiles target step header waited readable)
