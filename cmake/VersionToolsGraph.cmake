@@ -639,12 +639,12 @@ function(_versiontools_add_scan scans source base flags written cxx c object bin
 endfunction()
 
 # The absolute path of <source> (relative to <base>) in <out>, or nothing for a file that is not the
-# target's own to count: a header that a step makes in <folder>, or an object of another target, which
-# is theirs to rebuild.
+# target's own to count: a header that a step makes in <folder>, or an object of another target (a
+# precompiled header's too), which is theirs to rebuild.
 function(_versiontools_own_source source base folder out)
   get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${base}")
   string(FIND "${source}" "${folder}/" in_folder)
-  if(in_folder EQUAL 0 OR source MATCHES "\\.(o|obj)$")
+  if(in_folder EQUAL 0 OR source MATCHES "\\.(o|obj|gch|pch)$")
     set(source "")
   endif()
   set(${out} "${source}" PARENT_SCOPE)

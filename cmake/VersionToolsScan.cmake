@@ -13,8 +13,8 @@ cmake_minimum_required(VERSION 3.20)
 set(rule "${TARGET}:")
 foreach(source IN LISTS SOURCES)
   get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${BASE}")
-  # Objects of other targets are theirs to rebuild.
-  if(source MATCHES "\\.(o|obj)$")
+  # Objects of other targets (a precompiled header's too) are theirs to rebuild.
+  if(source MATCHES "\\.(o|obj|gch|pch)$")
     continue()
   endif()
   set(compiler "${CXX}")

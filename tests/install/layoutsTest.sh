@@ -60,6 +60,11 @@ apart='add_executable(a buildmark.cpp part.cpp)
 add_executable(c buildmark.cpp part.cpp)
 buildmark_version_header(a CONFIG product.conf)
 buildmark_version_header(c CONFIG product.conf)'
+# An object library with a precompiled header, whose objects the program lists.
+objects='add_library(core OBJECT part.cpp)
+target_precompile_headers(core PRIVATE <vector>)
+add_executable(a buildmark.cpp $<TARGET_OBJECTS:core>)
+buildmark_version_header(a CONFIG product.conf TARGETS core)'
 # Make's choice of the compiler's own depfiles, asked for by name, which Ninja does not read.
 compiler="set(CMAKE_DEPENDS_USE_COMPILER ON)
 $library"
@@ -78,6 +83,7 @@ layouts=(
   "a source of two targets|apart|a c|buildmark.cpp|a=42 c=42|a=43 c=43"
   "built in its folder, a source outside it|outside|a|../outside/part.h|a=42|a=43|."
   "the compiler depfiles asked for by name|compiler|a b|part.h|a=42 b=42/42|a=43 b=43/42"
+  "an object library with a precompiled header|objects|a|part.h|a=42|a=43"
 )
 for generator in Ninja "Unix Makefiles"; do
   g=${generator// /}
