@@ -19,6 +19,14 @@ sources() {
     'int main() { std::printf("%d/%zu\n", BUILD_NUMBER, version::buildNumber); }' >"$1/both.cpp"
   printf '#include "part.h"\nint part() { return PART; }\n' >"$1/part.cpp"
   echo '#define PART 1' >"$1/part.h"
+  # A library in a folder of its own, with a header that its rule makes.
+  mkdir -p "$1/made"
+  echo '#define MADE 1' >"$1/made/made.in"
+  printf '#include "made.h"\nint made() { return MADE; }\n' >"$1/made/made.cpp"
+  printf '%s\n' 'add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/made.h DEPENDS made.in' \
+    '  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/made.in ${CMAKE_CURRENT_BINARY_DIR}/made.h)' \
+    'add_library(made STATIC made.cpp ${CMAKE_CURRENT_BINARY_DIR}/made.h)' \
+    'target_include_directories(made PUBLIC ${CMAKE_CURRENT_BINARY_DIR})' >"$1/made/CMakeLists.txt"
 }
 
 # expect_settled BUILD WHAT: a build with nothing to do runs nothing.
@@ -65,6 +73,11 @@ objects='add_library(core OBJECT part.cpp)
 target_precompile_headers(core PRIVATE <vector>)
 add_executable(a buildmark.cpp $<TARGET_OBJECTS:core>)
 buildmark_version_header(a CONFIG product.conf TARGETS core)'
+# A library of another folder, with a header that its own rule makes.
+madeapart='add_subdirectory(made)
+add_executable(a buildmark.cpp part.cpp)
+target_link_libraries(a made)
+buildmark_version_header(a CONFIG product.conf TARGETS made)'
 # Make's choice of the compiler's own depfiles, asked for by name, which Ninja does not read.
 compiler="set(CMAKE_DEPENDS_USE_COMPILER ON)
 $library"
@@ -84,6 +97,7 @@ layouts=(
   "built in its folder, a source outside it|outside|a|../outside/part.h|a=42|a=43|."
   "the compiler depfiles asked for by name|compiler|a b|part.h|a=42 b=42/42|a=43 b=43/42"
   "an object library with a precompiled header|objects|a|part.h|a=42|a=43"
+  "a library of another folder with a header its rule makes|madeapart|a|part.h|a=42|a=43"
 )
 for generator in Ninja "Unix Makefiles"; do
   g=${generator// /}
