@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <stdexcept>
+#include <thread>
 
 #include "ScratchFolder.h"
 #include "core/AtomicFile.h"
@@ -332,7 +335,43 @@ const Case cases[] = {
 
 class WriterContractTest : public testing::TestWithParam<Writer> {};
 
+// Commits path under a hold of the ending signals while a thread made before it, as a toolkit's are, takes
+// a SIGTERM: the hold masks the signals of its own thread only.
+template <class File, class Held>
+void commitWhileAnotherThreadTakesASignal(const std::string& path) {
+    File file(path, "failed");
+    file.write("new");
+    std::thread([] {
+        for (;;) pause();
+    }).detach();
+    {
+        const Held held;
+        kill(getpid(), SIGTERM);
+        // Time for the other thread to take it before the commit.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        file.commit();
+    }
+    std::_Exit(0);
+}
+
 }  // namespace
+
+// The signal waits for the hold: the file is in place, no temporary is left, and the run then ends as the
+// signal ends it.
+TEST(WriterHoldTest, ASignalThatAnotherThreadTakesWaitsForTheHold) {
+    for (const auto& [name, commit] :
+         {std::pair{"Buildmark", &commitWhileAnotherThreadTakesASignal<zyl_toolsBox::atomicFile,
+                                                                       zyl_toolsBox::atomicFile::endingSignalsHeld>},
+          std::pair{"Vernick", &commitWhileAnotherThreadTakesASignal<core::semver::AtomicFile,
+                                                                     core::semver::AtomicFile::EndingSignalsHeld>}}) {
+        SCOPED_TRACE(name);
+        ScratchFolder folder;
+        folder.write("data.txt", "old");
+        EXPECT_EXIT(commit(folder.file("data.txt")), testing::KilledBySignal(SIGTERM), "");
+        EXPECT_EQ(folder.read("data.txt"), "new");
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"data.txt"});
+    }
+}
 
 TEST_P(WriterContractTest, KeepsEveryCase) {
     for (const Case& c : cases) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -53,7 +54,18 @@ int liveCount = 0;
 struct sigaction previousActions[signalCount];
 bool replaced[signalCount];
 
+// The holds alive, and a signal that came meanwhile: a hold masks the signals only in its own thread, and a
+// toolkit's threads may take one, which then waits for the last hold to go.
+std::atomic<int> holds{0};
+std::atomic<int> deferred{0};
+
 void removeTemporariesAndEnd(int signal) {
+    if (holds.load() > 0) {
+        int none = 0;
+        deferred.compare_exchange_strong(none, signal);
+        // Unless the last hold went meanwhile, without seeing it: then this takes it back.
+        if (holds.load() > 0 || (signal = deferred.exchange(0)) == 0) return;
+    }
     for (const LiveTemporary& live : liveTemporaries)
         if (live.name[0] != '\0') unlinkat(live.folder, live.name, 0);
     for (int i = 0; i < signalCount; ++i)
@@ -479,8 +491,14 @@ AtomicFile::EndingSignalsHeld::EndingSignalsHeld() {
     sigemptyset(&set);
     for (int signal : endingSignals) sigaddset(&set, signal);
     sigprocmask(SIG_BLOCK, &set, &previous);
+    ++holds;
 }
 
-AtomicFile::EndingSignalsHeld::~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
+AtomicFile::EndingSignalsHeld::~EndingSignalsHeld() {
+    if (--holds == 0) {
+        if (const int signal = deferred.exchange(0); signal != 0) removeTemporariesAndEnd(signal);
+    }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
 
 }  // namespace core::semver
