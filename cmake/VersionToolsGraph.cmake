@@ -465,9 +465,11 @@ function(_versiontools_add_scans folder scans header targets folders changed mer
         endif()
         # Make has no rule here for a file that a rule of another directory makes: the compiles'
         # lists count it, in the build after the one that made it again.
-        get_source_file_property(generated "${source}" TARGET_DIRECTORY ${target} GENERATED)
-        if(generated AND NOT CMAKE_GENERATOR MATCHES "Ninja" AND NOT binary STREQUAL CMAKE_CURRENT_BINARY_DIR)
-          continue()
+        if(NOT CMAKE_GENERATOR MATCHES "Ninja" AND NOT binary STREQUAL CMAKE_CURRENT_BINARY_DIR)
+          get_source_file_property(generated "${source}" TARGET_DIRECTORY ${target} GENERATED)
+          if(generated)
+            continue()
+          endif()
         endif()
         get_filename_component(source_dir "${source}" DIRECTORY)
         _versiontools_warn_stale("${source_dir}" ${header})
